@@ -5,9 +5,9 @@
 
 namespace {
 
-// Shaped texts kept at most: a job's recurring texts are a few hundred,
-// while names come once each and would otherwise pile up.
-constexpr qsizetype keptTexts = 2000;
+// Shaped texts kept between turns: more than a large term's courses, papers
+// and rooms together.
+constexpr qsizetype keptTexts = 4000;
 
 // A text QPainter::drawText sets as it stands: no line breaks, tabs or other
 // controls, nothing at either end for trailing-space rules to weigh.
@@ -23,15 +23,12 @@ bool setAsItStands(const PlacedText& text)
 
 } // namespace
 
-const TextPainter::Shaped& TextPainter::shaped(const ReportFont& font, const QString& text)
+TextPainter::TextPainter(QPainter& painter) : painter(painter), shaped(keptTexts) { }
+
+TextPainter::Shaped TextPainter::shape(const Key& key) const
 {
-    const Key key{font, text};
-    if (const auto found = known.constFind(key); found != known.cend())
-        return *found;
-    if (known.size() >= keptTexts)
-        known.clear();
     // Laid out as drawText lays out a single line: left to right, as wide as it runs.
-    QTextLayout layout(text, makeFont(font), painter.device());
+    QTextLayout layout(key.second, makeFont(key.first), painter.device());
     QTextOption option;
     option.setTextDirection(Qt::LeftToRight);
     option.setAlignment(Qt::AlignLeft);
@@ -41,8 +38,7 @@ const TextPainter::Shaped& TextPainter::shaped(const ReportFont& font, const QSt
     line.setLineWidth(0x01000000);
     line.setPosition(QPointF(0, 0));
     layout.endLayout();
-    return *known.insert(key, Shaped{layout.glyphRuns(), line.naturalTextWidth(), line.horizontalAdvance(),
-                                     line.ascent() + line.descent()});
+    return {layout.glyphRuns(), line.naturalTextWidth(), line.horizontalAdvance(), line.ascent() + line.descent()};
 }
 
 void TextPainter::add(const PlacedText& text, double dotsPerMm)
@@ -55,7 +51,7 @@ void TextPainter::add(const PlacedText& text, double dotsPerMm)
         paintAlone(text, rect);
         return;
     }
-    const Shaped& s = shaped(text.font, text.text);
+    const Shaped& s = shaped.get({text.font, text.text}, [this](const Key& key) { return shape(key); });
     const Qt::Alignment align = text.alignment;
     const double top = align & Qt::AlignBottom ? rect.height() - s.height
                        : align & Qt::AlignVCenter ? (rect.height() - s.height) / 2

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "RecentlyUsed.h"
 #include "ReportLayout.h"
 
 #include <QGlyphRun>
-#include <QHash>
 #include <QList>
 #include <QRawFont>
+#include <utility>
 
 class QPainter;
 
@@ -16,7 +17,7 @@ class QPainter;
 // keeps its glyphs together in its own order, so a PDF reads back the same.
 class TextPainter {
 public:
-    explicit TextPainter(QPainter& painter) : painter(painter) { }
+    explicit TextPainter(QPainter& painter);
 
     // Takes a text of the page; dotsPerMm turns the layout's millimetres into device units.
     void add(const PlacedText& text, double dotsPerMm);
@@ -32,15 +33,7 @@ private:
         double advance = 0;
         double height = 0;
     };
-    struct Key {
-        ReportFont font;
-        QString text;
-        bool operator==(const Key&) const = default;
-    };
-    friend size_t qHash(const Key& key, size_t seed = 0)
-    {
-        return qHashMulti(seed, key.font.family, key.font.pointSize, key.font.bold, key.text);
-    }
+    using Key = std::pair<ReportFont, QString>;
     // The glyphs of one font waiting to go on the page.
     struct Pending {
         QRawFont font;
@@ -48,10 +41,10 @@ private:
         QList<QPointF> positions;
     };
 
-    const Shaped& shaped(const ReportFont& font, const QString& text);
+    Shaped shape(const Key& key) const;
     void paintAlone(const PlacedText& text, const QRectF& rect);
 
     QPainter& painter;
-    QHash<Key, Shaped> known;
+    RecentlyUsed<Key, Shaped> shaped;
     QList<Pending> pending;
 };
