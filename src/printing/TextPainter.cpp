@@ -1,7 +1,9 @@
 #include "TextPainter.h"
 
+#include <QGlyphRun>
 #include <QPainter>
 #include <QTextLayout>
+#include <algorithm>
 
 namespace {
 
@@ -25,7 +27,7 @@ bool setAsItStands(const PlacedText& text)
 
 TextPainter::TextPainter(QPainter& painter) : painter(painter), shaped(keptTexts) { }
 
-TextPainter::Shaped TextPainter::shape(const Key& key) const
+TextPainter::Shaped TextPainter::shape(const Key& key)
 {
     // Laid out as drawText lays out a single line: left to right, as wide as it runs.
     QTextLayout layout(key.second, makeFont(key.first), painter.device());
@@ -38,7 +40,18 @@ TextPainter::Shaped TextPainter::shape(const Key& key) const
     line.setLineWidth(0x01000000);
     line.setPosition(QPointF(0, 0));
     layout.endLayout();
-    return {layout.glyphRuns(), line.naturalTextWidth(), line.horizontalAdvance(), line.ascent() + line.descent()};
+    Shaped shaped{{}, line.naturalTextWidth(), line.horizontalAdvance(), line.ascent() + line.descent()};
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        auto known = std::find_if(fonts.cbegin(), fonts.cend(), [&](const Font& f) { return f.font == font; });
+        if (known == fonts.cend())
+            known = fonts.insert(fonts.cend(), Font{font, {}, {}});
+        const auto indexes = run.glyphIndexes();
+        const auto positions = run.positions();
+        for (qsizetype i = 0; i < indexes.size(); ++i)
+            shaped.glyphs.push_back(Glyph{indexes[i], quint32(known - fonts.cbegin()), float(positions[i].x()), float(positions[i].y())});
+    }
+    return shaped;
 }
 
 void TextPainter::add(const PlacedText& text, double dotsPerMm)
@@ -65,14 +78,10 @@ void TextPainter::add(const PlacedText& text, double dotsPerMm)
         return;
     }
     const QPointF origin(rect.x() + left(s.advance), rect.y() + top);
-    for (const QGlyphRun& run : s.runs) {
-        const QRawFont font = run.rawFont();
-        auto into = std::find_if(pending.begin(), pending.end(), [&](const Pending& p) { return p.font == font; });
-        if (into == pending.end())
-            into = pending.insert(pending.end(), Pending{font, {}, {}});
-        into->glyphs += run.glyphIndexes();
-        for (const QPointF& at : run.positions())
-            into->positions.append(origin + at);
+    for (const Glyph& g : s.glyphs) {
+        Font& font = fonts[g.font];
+        font.glyphs.append(g.index);
+        font.positions.append(origin + QPointF(g.x, g.y));
     }
 }
 
@@ -84,12 +93,18 @@ void TextPainter::paintAlone(const PlacedText& text, const QRectF& rect)
 
 void TextPainter::paintPage()
 {
-    for (const Pending& p : pending) {
-        QGlyphRun run;
-        run.setRawFont(p.font);
-        run.setGlyphIndexes(p.glyphs);
-        run.setPositions(p.positions);
-        painter.drawGlyphRun(QPointF(), run);
+    for (Font& font : fonts) {
+        if (font.glyphs.isEmpty())
+            continue;
+        {
+            QGlyphRun run;
+            run.setRawFont(font.font);
+            run.setGlyphIndexes(font.glyphs);
+            run.setPositions(font.positions);
+            painter.drawGlyphRun(QPointF(), run);
+        }
+        // The run let go of them: the lists keep their room for the next page.
+        font.glyphs.clear();
+        font.positions.clear();
     }
-    pending.clear();
 }

@@ -3,10 +3,10 @@
 #include "RecentlyUsed.h"
 #include "ReportLayout.h"
 
-#include <QGlyphRun>
 #include <QList>
 #include <QRawFont>
 #include <utility>
+#include <vector>
 
 class QPainter;
 
@@ -25,26 +25,34 @@ public:
     void paintPage();
 
 private:
-    // A text as one line of glyphs and its extent, in device units, relative
-    // to the top-left corner of its line.
+    // A glyph of a shaped text: which of the fonts, and where from the
+    // top-left corner of the text's line (whole 64ths of a device unit, which
+    // a float holds exactly).
+    struct Glyph {
+        quint32 index;
+        quint32 font;
+        float x;
+        float y;
+    };
+    // A text as one line of glyphs and its extent, in device units.
     struct Shaped {
-        QList<QGlyphRun> runs;
+        std::vector<Glyph> glyphs;
         double naturalWidth = 0;
         double advance = 0;
         double height = 0;
     };
     using Key = std::pair<ReportFont, QString>;
-    // The glyphs of one font waiting to go on the page.
-    struct Pending {
+    // A font the texts were shaped in, and its glyphs waiting to go on the page.
+    struct Font {
         QRawFont font;
         QList<quint32> glyphs;
         QList<QPointF> positions;
     };
 
-    Shaped shape(const Key& key) const;
+    Shaped shape(const Key& key);
     void paintAlone(const PlacedText& text, const QRectF& rect);
 
     QPainter& painter;
     RecentlyUsed<Key, Shaped> shaped;
-    QList<Pending> pending;
+    QList<Font> fonts;
 };
