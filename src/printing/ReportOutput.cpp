@@ -12,17 +12,23 @@ constexpr double dashMm = 2;
 
 void paintRules(QPainter& painter, const QList<PlacedRule>& rules, double dotsPerMm, bool dashed)
 {
-    double penWidth = -1;
-    for (const PlacedRule& rule : rules) {
-        // A pen is set only where the width changes: a page holds hundreds of rules.
-        if (rule.width != penWidth) {
-            penWidth = rule.width;
-            QPen pen(Qt::black, rule.width * dotsPerMm, Qt::SolidLine, dashed ? Qt::FlatCap : Qt::SquareCap);
-            if (dashed)
-                pen.setDashPattern({dashMm / rule.width, dashMm / rule.width});
-            painter.setPen(pen);
-        }
-        painter.drawLine(QLineF(rule.line.p1() * dotsPerMm, rule.line.p2() * dotsPerMm));
+    // The rules of one width go out as one path under one pen: a page holds
+    // hundreds of rules in two or three widths.
+    QList<double> widths;
+    for (const PlacedRule& rule : rules)
+        if (!widths.contains(rule.width))
+            widths.append(rule.width);
+    QList<QLineF> lines;
+    for (const double width : widths) {
+        QPen pen(Qt::black, width * dotsPerMm, Qt::SolidLine, dashed ? Qt::FlatCap : Qt::SquareCap);
+        if (dashed)
+            pen.setDashPattern({dashMm / width, dashMm / width});
+        painter.setPen(pen);
+        lines.clear();
+        for (const PlacedRule& rule : rules)
+            if (rule.width == width)
+                lines.append(QLineF(rule.line.p1() * dotsPerMm, rule.line.p2() * dotsPerMm));
+        painter.drawLines(lines);
     }
 }
 
