@@ -76,6 +76,6 @@ inline void numberPages(LaidOutReport& report, const QRectF& foot, const ReportF
 {
     const TextMeasure measure;
     for (int i = 0; i < report.pages.size(); ++i)
-        PageWriter(report.pages[i], measure).text(foot, QStringLiteral("第 %1 页　共 %2 页").arg(i + 1).arg(report.pages.size()), font,
-                                         Qt::AlignRight | Qt::AlignVCenter);
+        PageWriter(report.pages[i], measure)
+            .text(foot, QStringLiteral("第 %1 页　共 %2 页").arg(i + 1).arg(report.pages.size()), font, Qt::AlignRight | Qt::AlignVCenter);
 }
