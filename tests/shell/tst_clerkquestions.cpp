@@ -9,6 +9,7 @@
 // there to be looked at.
 #include "CalendarWindow.h"
 #include "DataModule.h"
+#include "GuideWindow.h"
 #include "InvigilationWindow.h"
 #include "LongTextBox.h"
 #include "PdfText.h"
@@ -30,6 +31,7 @@
 #include "time/ExamTime.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -47,10 +49,14 @@
 #include <QSet>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <iterator>
+#include <optional>
 
 namespace {
 
@@ -463,41 +469,115 @@ void TestClerkQuestions::timeChoicesFillTheTimeBox()
     QCOMPARE(termFaults(p.db), QStringList());
 }
 
-void TestClerkQuestions::helpKeyOpensTheGuide_data()
+// The working windows F1 is pressed in: the menu item that opens each, the
+// button of it that opens a window over it (none for the window itself), and
+// the guide's section that F1 there shows.
+struct HelpCase {
+    const char* name;
+    void (TForm3::*item)();
+    const char* button;
+    const char* section;
+};
+const HelpCase helpCases[] = {
+    {"试卷管理", &TForm3::N14Click, "", "s4"},
+    {"课程排考", &TForm3::N7Click, "", "s5"},
+    {"指定教室", &TForm3::N3Click, "", "s6"},
+    {"考场拆分", &TForm3::N16Click, "", "s7"},
+    {"指定时间", &TForm3::N13Click, "", "s8"},
+    {"自动安排时间", &TForm3::N13Click, "spreadTimesButton", "s8-spread"},
+    {"排考要求", &TForm3::N13Click, "rulesButton", "s8-rules"},
+    {"考试冲突名单", &TForm3::N13Click, "conflictListButton", "s8-conflicts"},
+    {"监考安排", &TForm3::invigilationItemClick, "", "s9"},
+    {"考场座位与材料", &TForm3::seatingItemClick, "", "s9-seats"},
+    {"考试日历", &TForm3::calendarItemClick, "", "s10"},
+    {"打印考场名单", &TForm3::N9Click, "", "s11"},
+    {"导入数据", &TForm3::N10Click, "", "s3"},
+    {"名单查询修改", &TForm3::N8Click, "", "s13"},
+    {"教室管理", &TForm3::N12Click, "", "s14"},
+    {"恢复数据", &TForm3::restoreDataItemClick, "", "s15"},
+    {"数据初始化", &TForm3::N15Click, "", "s16"},
+};
+
+// Where the guide's section begins in the browser's view: its anchor's
+// distance in pixels from the top of what is shown (a pixel or two above it
+// when scrolled to), or none when the guide has no such anchor.
+std::optional<int> sectionTop(QTextBrowser* browser, const QString& section)
 {
-    QTest::addColumn<int>("window");
-    const QStringList names{"试卷管理", "课程排考", "指定教室", "考场拆分", "指定时间", "监考安排", "考场座位与材料", "考试日历", "打印考场名单", "导入数据",
-                            "名单查询修改", "教室管理", "恢复数据", "数据初始化"};
-    for (int i = 0; i < names.size(); ++i)
-        QTest::newRow(qPrintable(names[i])) << i;
+    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next())
+        for (auto f = block.begin(); !f.atEnd(); ++f)
+            if (f.fragment().charFormat().anchorNames().contains(section))
+                return int(browser->document()->documentLayout()->blockBoundingRect(block).top())
+                       - browser->verticalScrollBar()->value();
+    return std::nullopt;
 }
 
-// F1 in a working window reaches the help menu's guide item; this test's
-// program has no guide beside it, so the clerk is told where it belongs.
+void TestClerkQuestions::helpKeyOpensTheGuide_data()
+{
+    QTest::addColumn<int>("helpCase");
+    for (int i = 0; i < int(std::size(helpCases)); ++i)
+        QTest::newRow(helpCases[i].name) << i;
+}
+
+// F1 in a working window, or in a window it opens over itself, shows the
+// guide at that window's section. The key goes to the control with the
+// focus, as the clerk's keyboard sends it: a window opened over another does
+// not become the active one here, and F1 must work all the same. Without a
+// guide beside the program the clerk is told where it belongs.
 void TestClerkQuestions::helpKeyOpensTheGuide()
 {
-    QFETCH(int, window);
+    QFETCH(int, helpCase);
+    const HelpCase& c = helpCases[helpCase];
     Program p;
-    const auto here = [](QWidget* w) { QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_F1); };
-    using Steps = std::function<void(QWidget*)>;
-    const QList<std::pair<void (TForm3::*)(), Steps>> windows{
-        {&TForm3::N14Click, here},
-        {&TForm3::N7Click, here},
-        {&TForm3::N3Click, here},
-        {&TForm3::N16Click, here},
-        {&TForm3::N13Click, here},
-        {&TForm3::invigilationItemClick, here},
-        {&TForm3::seatingItemClick, here},
-        {&TForm3::calendarItemClick, here},
-        {&TForm3::N9Click, here},
-        {&TForm3::N10Click, here},
-        {&TForm3::N8Click, here},
-        {&TForm3::N12Click, here},
-        {&TForm3::restoreDataItemClick, here},
-        {&TForm3::N15Click, here},
+    const auto pressHelp = [](QWidget* w) { QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_F1); };
+    // In the window F1 is pressed in: the guide shown at the section, then closed.
+    const auto helpShown = [&p, &c, &pressHelp](QWidget* w) {
+        GuideWindow& guide = *p.windows.guideWindow;
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            shown = QApplication::activeModalWidget() == &guide;
+            const auto closer = qScopeGuard([&guide] { guide.close(); });
+            const std::optional<int> top = sectionTop(guide.guideBrowser, QString::fromLatin1(c.section));
+            QVERIFY2(top, c.section);
+            // At the top of the view, or in view where the guide ends too soon
+            // after it for it to get to the top.
+            const QScrollBar* bar = guide.guideBrowser->verticalScrollBar();
+            const int view = guide.guideBrowser->viewport()->height();
+            QVERIFY2(*top > -8 && (*top < 40 || (bar->value() == bar->maximum() && *top < view)),
+                     qPrintable(QStringLiteral("%1 at %2").arg(QString::fromLatin1(c.section)).arg(*top)));
+            QVERIFY2(outOfReach(&guide).isEmpty(), qPrintable(outOfReach(&guide).join(u"; ")));
+            keep(&guide, QStringLiteral("guide-") + QString::fromLatin1(c.section));
+        });
+        pressHelp(w);
+        QVERIFY(shown);
     };
-    p.inWindow(windows[window].first, windows[window].second);
+    // In the window itself, or in the one its button opens over it.
+    const auto inWindow = [&](const std::function<void(QWidget*)>& steps) {
+        p.inWindow(c.item, [&](QWidget* w) {
+            if (!*c.button) {
+                steps(w);
+                return;
+            }
+            auto* button = w->findChild<QPushButton*>(QString::fromLatin1(c.button));
+            QVERIFY(button);
+            bool reached = false;
+            QTimer::singleShot(0, [&] {
+                QWidget* inner = QApplication::activeModalWidget();
+                QVERIFY(inner && inner != w);
+                reached = true;
+                steps(inner);
+                inner->close();
+            });
+            button->click();
+            QVERIFY(reached);
+        });
+    };
+    p.windows.Form3->programFolder = QStringLiteral(PAIKAO_SOURCE_DIR "/docs");
+    inWindow(helpShown);
+    QCOMPARE(p.dialogs.takeTexts(), QStringList());
+    p.windows.Form3->programFolder = p.db.folder();
+    inWindow(pressHelp);
     QCOMPARE(p.dialogs.takeTexts(), QStringList{guideMissing});
+    QCOMPARE(termFaults(p.db), QStringList());
 }
 
 // Each window these questions go through, opened from the menu on this
