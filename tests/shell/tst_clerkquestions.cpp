@@ -39,6 +39,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -222,6 +223,7 @@ private Q_SLOTS:
     void calendarAndSummaryShowTheRoomless();
     void longPreviewsFitTheScreen();
     void timeChoicesFillTheTimeBox();
+    void enterDeclinesAWorseTimetable();
     void helpKeyOpensTheGuide_data();
     void helpKeyOpensTheGuide();
     void everyWindowFitsTheScreen();
@@ -431,6 +433,62 @@ void TestClerkQuestions::longPreviewsFitTheScreen()
         QTimer::singleShot(0, [] { QTest::keyClick(shownModal(), Qt::Key_Return); });
         QCOMPARE(real.confirmLong(rooms.text, yesByDefault), yesByDefault);
     }
+}
+
+// 自动安排时间 asked for four sittings a day on a term whose papers each have
+// a day of their own offers a timetable more crowded than the one the
+// students have: its result box, the program's own, has No as its answer
+// to Enter, and Enter there leaves every table as it was.
+void TestClerkQuestions::enterDeclinesAWorseTimetable()
+{
+    Program p;
+    const QStringList periods = p.db.rows("SELECT cc FROM t_cc ORDER BY cast(cc AS integer)");
+    QList<QVariantList> ownDays;
+    for (int i = 0; i < periods.size(); ++i)
+        ownDays.append({ExamTime{firstDay.addDays(i), sittings[0]}.text(), periods[i]});
+    p.db.execEach("UPDATE t_cc SET kssj=? WHERE cc=?", ownDays);
+    p.db.exec("INSERT INTO t_jkjs(xm,yx,zdcs,bkcc) VALUES(?,?,?,?)", {QStringLiteral("王老师"), QStringLiteral("数学系"), 4, QString()});
+    p.db.exec("INSERT INTO t_jkap(cc,jsid,jkid,sg) SELECT cc, jsid, 1, 1 FROM t_kscs WHERE cc=? AND jsid<>0 LIMIT 1", {periods[1]});
+    const QStringList before = p.everything();
+    p.dialogs.showLongQuestions = true;
+    bool answered = false;
+    p.inWindow(&TForm3::N13Click, [&](QWidget*) {
+        SpreadTimesDialog* d = p.windows.Form6->spreadTimesDialog;
+        QTimer::singleShot(0, d, [d] {
+            d->firstDateEdit->setDate(firstDay);
+            d->sittingsList->clear();
+            for (const QString sitting : {"08:00-10:00", "10:30-12:30", "14:30-16:30", "16:40-18:40"})
+                d->sittingsList->addItem(sitting);
+            d->timeLimitBox->setValue(1);
+            d->startSpreadButton->click();
+        });
+        // The result box comes when the search ends.
+        QTimer waiting;
+        QObject::connect(&waiting, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<LongTextBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            waiting.stop();
+            const auto closer = qScopeGuard([box] {
+                if (box->isVisible())
+                    box->done(QDialog::Rejected);
+            });
+            QVERIFY(box->noButton->isDefault() && !box->yesButton->isDefault());
+            QVERIFY2(outOfReach(box).isEmpty(), qPrintable(outOfReach(box).join(u"; ")));
+            keep(box, "spread-worse");
+            QTest::keyClick(box, Qt::Key_Return);
+            answered = !box->isVisible();
+        });
+        waiting.start(50);
+        p.windows.Form6->spreadTimesButton->click();
+    });
+    QVERIFY(answered);
+    QCOMPARE(p.dialogs.boxes.size(), 1);
+    const RecordingDialogs::Box& box = p.dialogs.boxes[0];
+    QVERIFY2(box.text.contains(QStringLiteral("新的安排比现在的更集中（代价更大），不建议采用。")), qPrintable(box.text));
+    QVERIFY(box.noByDefault);
+    QCOMPARE(p.everything(), before);
+    QCOMPARE(termFaults(p.db), QStringList());
 }
 
 // "选择" beside the time box lists every day of the term with every sitting
