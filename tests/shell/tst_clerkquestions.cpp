@@ -8,6 +8,7 @@
 // With PAIKAO_KEEP_PICTURES set to a folder, each window's picture is kept
 // there to be looked at.
 #include "CalendarWindow.h"
+#include "Backup.h"
 #include "DataModule.h"
 #include "GuideWindow.h"
 #include "InvigilationWindow.h"
@@ -650,12 +651,24 @@ void TestClerkQuestions::everyWindowFitsTheScreen()
         {&TForm3::N3Click, "rooms"},          {&TForm3::N16Click, "split"},       {&TForm3::N13Click, "times"},
         {&TForm3::invigilationItemClick, "invigilation"}, {&TForm3::calendarItemClick, "calendar"},
         {&TForm3::N9Click, "print"},          {&TForm3::N10Click, "import-export"}, {&TForm3::seatingItemClick, "seating"},
+        {&TForm3::restoreDataItemClick, "restore"},
     };
+    const QString backup = QDir::toNativeSeparators(backupDatabase(p.dm().ADOConnection1));
     for (const auto& [item, name] : windows) {
         p.inWindow(item, [&](QWidget* w) {
             QVERIFY(w);
             QVERIFY2(outOfReach(w).isEmpty(), qPrintable(outOfReach(w).join(u"; ")));
             keep(w, name);
+            if (name == "restore") {
+                // The backup's path whole in its column, and in the tip.
+                auto* copies = w->findChild<QTableWidget*>("copyList");
+                QVERIFY(copies && copies->rowCount() == 1);
+                QCOMPARE(copies->item(0, 2)->text(), backup);
+                QCOMPARE(copies->item(0, 2)->toolTip(), backup);
+                QVERIFY(!copies->horizontalScrollBar()->isVisible());
+                QVERIFY2(copies->fontMetrics().horizontalAdvance(backup) + 12 <= copies->columnWidth(2),
+                         qPrintable(QString::number(copies->columnWidth(2))));
+            }
             if (name == "times") {
                 // The time choices, the spread dialog, the rules and the conflict list.
                 TForm6& times = *p.windows.Form6;
