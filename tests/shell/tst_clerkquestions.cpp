@@ -151,9 +151,10 @@ struct Program {
         schedulePapers(dm(), [](int, int) { });
         QCOMPARE(termFaults(db), QStringList());
         const QStringList periods = db.rows("SELECT cc FROM t_cc ORDER BY cast(cc AS integer)");
+        QList<QVariantList> times;
         for (int i = 0; i < periods.size(); ++i)
-            db.exec(QStringLiteral("UPDATE t_cc SET kssj='%1' WHERE cc='%2'")
-                        .arg(ExamTime{firstDay.addDays(i / 2), sittings[i % 2]}.text(), periods[i]));
+            times.append({ExamTime{firstDay.addDays(i / 2), sittings[i % 2]}.text(), periods[i]});
+        db.execEach("UPDATE t_cc SET kssj=? WHERE cc=?", times);
         assignRooms(dm(), std::nullopt);
         QCOMPARE(termFaults(db), QStringList());
         QCOMPARE(db.scalar("SELECT count(*) FROM t_kscs WHERE jsid NOT IN (SELECT jsid FROM t_js)"), QString("0"));
@@ -182,9 +183,9 @@ struct Program {
         QStringList rows;
         for (const QString table : {"t_bjgmd", "t_kscs", "t_cc", "t_js", "t_jkjs", "t_jkap", "t_print1"}) {
             QStringList columns;
-            for (const QString& c : db.rows("SELECT name FROM pragma_table_info('" + table + "')"))
+            for (const QString& c : db.rows("SELECT name FROM pragma_table_info(?)", {table}))
                 columns.append("quote(" + c + ")");
-            rows += db.rows("SELECT '" + table + "', rowid, " + columns.join(",") + " FROM " + table + " ORDER BY rowid");
+            rows += db.rows("SELECT ?, rowid, " + columns.join(",") + " FROM " + table + " ORDER BY rowid", {table});
         }
         return rows;
     }
@@ -200,9 +201,7 @@ int takeARoom(Program& p)
 {
     const QString period = p.db.scalar("SELECT cc FROM t_kscs WHERE sjxh='P5'");
     p.db.exec("UPDATE t_kscs SET jsid=0 WHERE sjxh1='P5'");
-    return p.db.scalar("SELECT count(*) FROM t_bjgmd b JOIN t_kscs k ON k.sjxh=b.sjxh WHERE k.cc='" + period
-                       + "' AND k.jsid=0")
-        .toInt();
+    return p.db.scalar("SELECT count(*) FROM t_bjgmd b JOIN t_kscs k ON k.sjxh=b.sjxh WHERE k.cc=? AND k.jsid=0", {period}).toInt();
 }
 
 // One output of the term: the menu item of its window, the button, and what
@@ -343,10 +342,10 @@ void TestClerkQuestions::longPreviewsFitTheScreen()
 {
     Program p;
     p.db.exec("UPDATE t_kscs SET jsid=0");
-    QStringList names;
+    QList<QVariantList> invigilators;
     for (int i = 1; i <= 5; ++i)
-        names.append(QStringLiteral("('监考%1','系%2',4,'')").arg(i).arg(i % 4));
-    p.db.exec("INSERT INTO t_jkjs(xm,yx,zdcs,bkcc) VALUES" + names.join(u','));
+        invigilators.append({QStringLiteral("监考%1").arg(i), QStringLiteral("系%1").arg(i % 4)});
+    p.db.execEach("INSERT INTO t_jkjs(xm,yx,zdcs,bkcc) VALUES(?,?,4,'')", invigilators);
     const QStringList before = p.everything();
     p.dialogs.confirmAnswers = {true, false};
     p.inWindow(&TForm3::N3Click, [&](QWidget*) { p.windows.Form4->autoAssignRoomsButton->click(); });
