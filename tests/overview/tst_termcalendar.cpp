@@ -91,6 +91,8 @@ private Q_SLOTS:
     void emptyStates();
     void cellsOfATerm();
     void dayFiguresOfADrawnTerm();
+    void courseLinesSayHowManyAreLeftOut_data();
+    void courseLinesSayHowManyAreLeftOut();
 };
 
 void TestTermCalendar::emptyStates()
@@ -203,6 +205,31 @@ void TestTermCalendar::dayFiguresOfADrawnTerm()
     }
     QVERIFY(twoPapers > 0 && inARow > 0 && inARow < twoPapers);
     QCOMPARE(c.periods().size(), 16);
+}
+
+void TestTermCalendar::courseLinesSayHowManyAreLeftOut_data()
+{
+    QTest::addColumn<int>("courses");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("none") << 0 << 3 << QStringList();
+    QTest::newRow("all fit") << 3 << 3 << QStringList{"课程1", "课程2", "课程3"};
+    QTest::newRow("one too many") << 4 << 3 << QStringList{"课程1", "课程2", "等 4 门"};
+    QTest::newRow("one line") << 12 << 1 << QStringList{"等 12 门"};
+    QTest::newRow("no room") << 2 << 0 << QStringList();
+}
+
+// A printed or shown cell with more courses than lines ends in "等 N 门",
+// N the courses in all; each course listed once.
+void TestTermCalendar::courseLinesSayHowManyAreLeftOut()
+{
+    QFETCH(int, courses);
+    QFETCH(int, lines);
+    QFETCH(QStringList, shown);
+    CalendarPeriod period;
+    for (int i = 1; i <= courses; ++i)
+        period.courses.append(QStringLiteral("课程%1").arg(i));
+    QCOMPARE(period.courseLines(lines), shown);
 }
 
 QTEST_GUILESS_MAIN(TestTermCalendar)
