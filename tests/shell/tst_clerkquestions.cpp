@@ -135,7 +135,7 @@ struct Program {
                     papers.append(p);
             }
             for (int p : papers) {
-                const QString course = QStringLiteral("%1%2").arg(p).arg(p % 3 == 0 && random.bounded(2) ? u'b' : u'a');
+                const QString course = QStringLiteral("%1%2").arg(p).arg(QChar(p % 3 == 0 && random.bounded(2) ? u'b' : u'a'));
                 roster.append(QStringLiteral("P%1|K%2|2026%3|学生%3|C%2|课程%2|教师%2|系%4||补考")
                                   .arg(p)
                                   .arg(course)
