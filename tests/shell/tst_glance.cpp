@@ -47,7 +47,7 @@ void fillTerm(TestDatabase& db, const QStringList& times)
     db.exec("INSERT INTO t_js(jsm,rnrs) VALUES('A101',3),('B202',30);"
             "INSERT INTO t_kscs(cc,sjxh,sjxh1,jsid) VALUES('1','1','1',1),('2','2','2',2),('3','3','3',0)");
     for (int i = 0; i < times.size(); ++i)
-        db.exec(QStringLiteral("INSERT INTO t_cc(cc,kssj) VALUES('%1','%2')").arg(i + 1).arg(times[i]));
+        db.exec("INSERT INTO t_cc(cc,kssj) VALUES(?,?)", {QString::number(i + 1), times[i]});
 }
 
 struct Program {
