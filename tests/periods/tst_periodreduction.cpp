@@ -107,7 +107,7 @@ void TestPeriodReduction::fewerPeriodsKeepRoomsAndRebuildPeriods()
     const Colouring periods = searchFewerPeriods(placed, budget(2000), [&](int n) { heard.append(n); }, {});
     QCOMPARE(colourCount(periods), 2);
     QCOMPARE(heard.last(), 2);
-    QCOMPARE(writePeriods(f.dm, placed, periods), QString());
+    QCOMPARE(writePeriods(f.dm, placed, periods).fault, QString());
 
     QCOMPARE(periodFault(f.db), QString());
     QCOMPARE(f.db.rows("select sjxh, jsid from t_kscs order by sjxh"), rooms);
@@ -127,7 +127,7 @@ void TestPeriodReduction::aConflictFoundBeforeCommitChangesNothing()
 
     const PlacedPapers placed = readPlacedPapers(f.dm);
     const Colouring periods = searchFewerPeriods(placed, budget(2000), {}, {});
-    QCOMPARE(writePeriods(f.dm, placed, periods), QString("第 1 场中学号 S12 的学生有两份试卷，场次未作改动。"));
+    QCOMPARE(writePeriods(f.dm, placed, periods).fault, QString("第 1 场中学号 S12 的学生有两份试卷，场次未作改动。"));
     QCOMPARE(placementTables(f.db), before);
 }
 
@@ -156,7 +156,7 @@ void TestPeriodReduction::onePaperInTwoPeriodsEndsInOne()
     QCOMPARE(placed.current, (Colouring{0, 2}));
     const Colouring periods = searchFewerPeriods(placed, budget(2000), {}, {});
     QCOMPARE(periods, (Colouring{0, 0}));
-    QCOMPARE(writePeriods(dm, placed, periods), QString());
+    QCOMPARE(writePeriods(dm, placed, periods).fault, QString());
     QCOMPARE(periodFault(db), QString());
     QCOMPARE(db.rows("select distinct cc from t_kscs"), QStringList{"1"});
 }
@@ -187,7 +187,7 @@ void TestPeriodReduction::torontoSetReachesItsProvedOptimum()
     QCOMPARE(int(placed.papers.size()), roster.exams);
     const Colouring periods = searchFewerPeriods(placed, budget(200000), {}, {});
     QCOMPARE(colourCount(periods), optimum);
-    QCOMPARE(writePeriods(f.dm, placed, periods), QString());
+    QCOMPARE(writePeriods(f.dm, placed, periods).fault, QString());
     QCOMPARE(periodFault(f.db), QString());
     QCOMPARE(f.db.scalar("select count(*) from t_cc").toInt(), optimum);
     QCOMPARE(f.db.scalar("select count(*) from t_kscs").toInt(), roster.exams);

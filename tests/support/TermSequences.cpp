@@ -8,6 +8,7 @@
 #include "people/Invigilation.h"
 #include "periods/PeriodChange.h"
 #include "periods/PeriodReduction.h"
+#include "periods/PeriodTime.h"
 #include "periods/Scheduling.h"
 #include "periods/SpreadAdoption.h"
 #include "periods/TermTimetable.h"
@@ -15,7 +16,6 @@
 #include "rooms/RoomCapacity.h"
 #include "time/ExamCalendar.h"
 #include "time/ExamTime.h"
-#include "time/SameTime.h"
 
 #include <QDate>
 #include <QSet>
@@ -143,7 +143,7 @@ bool reduce(StepContext& s)
     const Colouring fewer = searchFewerPeriods(placed, limits, [](int) {}, [] { return false; });
     if (placed.papers.isEmpty() || colourCount(fewer) >= placed.periods)
         return false;
-    return writePeriods(s.dm, placed, fewer).isEmpty();
+    return writePeriods(s.dm, placed, fewer).fault.isEmpty();
 }
 
 bool spread(StepContext& s)
@@ -224,10 +224,7 @@ bool storeTime(StepContext& s)
     default:
         time = someDate(s.dice) + u' ' + s.dice.pick(clockTimes);
     }
-    if (period.isEmpty() || sameTimeClash(s.dm, period, time))
-        return false;
-    executeOn(s.dm.ADOQuery12, SqlText("update t_cc set kssj='") + time + "' where cc='" + period + "'");
-    return true;
+    return !period.isEmpty() && storePeriodTime(s.dm, period, time).refusal.isEmpty();
 }
 
 bool duties(StepContext& s)
