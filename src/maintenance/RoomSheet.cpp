@@ -5,6 +5,7 @@
 #include "SlotSteps.h"
 #include "Transaction.h"
 #include "Workbook.h"
+#include "rooms/RoomCapacity.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -58,7 +59,7 @@ void addRoom(DataModule& dm, const QString& name, const QString& capacity, const
                                      + "' where jsid=(select max(jsid) from t_js)");
 }
 
-RoomImport importRooms(DataModule& dm, const Worksheet& sheet)
+RoomImport importRooms(DataModule& dm, const Worksheet& sheet, bool overfullAllowed)
 {
     // Columns A (name) and B (capacity); C and D (rows and columns) only
     // when their headings say so, as sheets carry remarks there.
@@ -70,8 +71,9 @@ RoomImport importRooms(DataModule& dm, const Worksheet& sheet)
     roomSheet.rowProblem = [&](const QStringList& cells) { return roomLayoutProblem(rows(cells), columns(cells), cells[1]); };
     RoomImport result;
     inTransaction(dm.ADOConnection1, [&] {
+        const QStringList overfullBefore = overfullRooms(dm);
         const auto seats = [](const QStringList& cells) { return QString::number(cells[1].toInt()); };
-        result = importKeyedRows(
+        static_cast<SheetImport&>(result) = importKeyedRows(
             sheet, roomSheet, roomsByName(dm.ADOQuery10),
             [&](const QStringList& ids, const QStringList& cells) {
                 for (const QString& id : ids) {
@@ -82,9 +84,25 @@ RoomImport importRooms(DataModule& dm, const Worksheet& sheet)
                 }
             },
             [&](const QStringList& cells) { addRoom(dm, cells[0], seats(cells), rows(cells), columns(cells)); });
+        // Rooms over their seats already were so before: only those the capacities make so are asked about.
+        for (const QString& room : overfullRooms(dm))
+            if (!overfullBefore.contains(room))
+                result.overfull.append(room);
+        if (!result.overfull.isEmpty() && !overfullAllowed) {
+            static_cast<SheetImport&>(result) = {};
+            return false;
+        }
+        result.overfull.clear();
         return true;
     });
     return result;
+}
+
+QString roomImportOverfullQuestion(const QStringList& overfull)
+{
+    return QStringLiteral("按表中的容纳人数，以下教室坐不下已安排的考生：\n%1\n"
+                          "仍要导入吗？导入后请在“3.指定教室”中重新安排这些教室。")
+        .arg(overfull.join(u'\n'));
 }
 
 QString roomImportReport(const RoomImport& result)

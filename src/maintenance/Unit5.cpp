@@ -154,7 +154,13 @@ void TForm5::importRoomsClick()
     if (path.isEmpty())
         return;
     try {
-        const RoomImport result = importRooms(dm, Workbook::open(path).firstSheet());
+        const Workbook book = Workbook::open(path);
+        RoomImport result = importRooms(dm, book.firstSheet());
+        if (!result.overfull.isEmpty()) {
+            if (!dialogs.confirm(roomImportOverfullQuestion(result.overfull)))
+                return;
+            result = importRooms(dm, book.firstSheet(), true);
+        }
         openRoomList();
         dialogs.message(roomImportReport(result));
     } catch (const std::exception& e) {

@@ -66,6 +66,8 @@ void TestTermSequences::everyStepKeepsTheRules_data()
         "duties:71883 reduce:3880 reduce:80756 handRoom:92124 periodChange:18729 duties:60165 handRoom:28621 "
         "deleteInvigilator:20656 handRoom:85704 handDuty:8265 removeDuty:77505 time:24730 rooms:42187 handDuty:92836 "
         "time:58420 time:22727 periodChange:45986 time:28371 handRoom:98819 duties:25721 reduce:89051";
+    QTest::newRow("a capacity lowered under its papers") << 1000u << "schedule handRoom:35853 duties:7352 rooms:54261 "
+        "deleteInvigilator:98046 rooms:54575 importCapacity:79345";
 }
 
 void TestTermSequences::everyStepKeepsTheRules()
