@@ -8,6 +8,7 @@
 #include "rooms/RoomCapacity.h"
 
 #include <QHash>
+#include <functional>
 #include <QRegularExpression>
 
 namespace {
@@ -59,6 +60,35 @@ void addRoom(DataModule& dm, const QString& name, const QString& capacity, const
                                      + "' where jsid=(select max(jsid) from t_js)");
 }
 
+namespace {
+
+// Runs `change` (inside the caller's transaction) and names the rooms it
+// leaves over their seats: rooms over them already were so before, only
+// those the change makes so count.
+QStringList newlyOverfull(DataModule& dm, const std::function<void()>& change)
+{
+    const QStringList before = overfullRooms(dm);
+    change();
+    QStringList overfull;
+    for (const QString& room : overfullRooms(dm))
+        if (!before.contains(room))
+            overfull.append(room);
+    return overfull;
+}
+
+} // namespace
+
+QStringList addRoomUnlessOverfull(DataModule& dm, const QString& name, const QString& capacity, const QString& rows,
+                                  const QString& columns, bool overfullAllowed)
+{
+    QStringList overfull;
+    inTransaction(dm.ADOConnection1, [&] {
+        overfull = newlyOverfull(dm, [&] { addRoom(dm, name, capacity, rows, columns); });
+        return overfull.isEmpty() || overfullAllowed;
+    });
+    return overfullAllowed ? QStringList() : overfull;
+}
+
 RoomImport importRooms(DataModule& dm, const Worksheet& sheet, bool overfullAllowed)
 {
     // Columns A (name) and B (capacity); C and D (rows and columns) only
@@ -71,9 +101,8 @@ RoomImport importRooms(DataModule& dm, const Worksheet& sheet, bool overfullAllo
     roomSheet.rowProblem = [&](const QStringList& cells) { return roomLayoutProblem(rows(cells), columns(cells), cells[1]); };
     RoomImport result;
     inTransaction(dm.ADOConnection1, [&] {
-        const QStringList overfullBefore = overfullRooms(dm);
         const auto seats = [](const QStringList& cells) { return QString::number(cells[1].toInt()); };
-        static_cast<SheetImport&>(result) = importKeyedRows(
+        result.overfull = newlyOverfull(dm, [&] { static_cast<SheetImport&>(result) = importKeyedRows(
             sheet, roomSheet, roomsByName(dm.ADOQuery10),
             [&](const QStringList& ids, const QStringList& cells) {
                 for (const QString& id : ids) {
@@ -83,11 +112,7 @@ RoomImport importRooms(DataModule& dm, const Worksheet& sheet, bool overfullAllo
                                                      + "' where jsid='" + id + "'");
                 }
             },
-            [&](const QStringList& cells) { addRoom(dm, cells[0], seats(cells), rows(cells), columns(cells)); });
-        // Rooms over their seats already were so before: only those the capacities make so are asked about.
-        for (const QString& room : overfullRooms(dm))
-            if (!overfullBefore.contains(room))
-                result.overfull.append(room);
+            [&](const QStringList& cells) { addRoom(dm, cells[0], seats(cells), rows(cells), columns(cells)); }); });
         if (!result.overfull.isEmpty() && !overfullAllowed) {
             static_cast<SheetImport&>(result) = {};
             return false;
@@ -98,11 +123,11 @@ RoomImport importRooms(DataModule& dm, const Worksheet& sheet, bool overfullAllo
     return result;
 }
 
-QString roomImportOverfullQuestion(const QStringList& overfull)
+QString roomOverfullQuestion(const QString& what, const QStringList& overfull)
 {
-    return QStringLiteral("按表中的容纳人数，以下教室坐不下已安排的考生：\n%1\n"
-                          "仍要导入吗？导入后请在“3.指定教室”中重新安排这些教室。")
-        .arg(overfull.join(u'\n'));
+    return QStringLiteral("按%1的容纳人数，以下教室坐不下已安排的考生：\n%2\n"
+                          "仍要保存吗？保存后请在“3.指定教室”中重新安排这些教室。")
+        .arg(what, overfull.join(u'\n'));
 }
 
 QString roomImportReport(const RoomImport& result)

@@ -39,8 +39,17 @@ void addRoom(DataModule& dm, const QString& name, const QString& capacity, const
 // `overfullAllowed` (the clerk was asked).
 RoomImport importRooms(DataModule& dm, const Worksheet& sheet, bool overfullAllowed = false);
 
-// The question before importing over those rooms.
-QString roomImportOverfullQuestion(const QStringList& overfull);
+// Adds the room as addRoom does, in one transaction. A room of a name
+// counts its smallest capacity: when the new one leaves rooms of that name
+// over their seats where they were not (overfullRooms), nothing is written,
+// unless `overfullAllowed` (the clerk was asked), and those rooms are
+// returned; empty when it was added.
+QStringList addRoomUnlessOverfull(DataModule& dm, const QString& name, const QString& capacity, const QString& rows,
+                                  const QString& columns, bool overfullAllowed);
+
+// The question before storing capacities that leave those rooms over their
+// seats; `what` names where the capacities come from ("表中", "新教室").
+QString roomOverfullQuestion(const QString& what, const QStringList& overfull);
 
 // The import in the user's words, for one box.
 QString roomImportReport(const RoomImport& result);

@@ -233,7 +233,7 @@ void TestRoomImport::aCapacityTooSmallForItsPapersIsAsked()
     importFile(path);
     const QString question = "按表中的容纳人数，以下教室坐不下已安排的考生：\n"
                              "教室 A101（容纳 4 人）第 1 场 5 人\n教室 A101（容纳 4 人）第 2 场 5 人\n"
-                             "仍要导入吗？导入后请在“3.指定教室”中重新安排这些教室。";
+                             "仍要保存吗？保存后请在“3.指定教室”中重新安排这些教室。";
     if (!yes) {
         QCOMPARE(f->dialogs.takeTexts(), QStringList{question});
         QCOMPARE(f->db.rows(rawRooms), before);
