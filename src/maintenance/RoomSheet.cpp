@@ -102,17 +102,20 @@ RoomImport importRooms(DataModule& dm, const Worksheet& sheet, bool overfullAllo
     RoomImport result;
     inTransaction(dm.ADOConnection1, [&] {
         const auto seats = [](const QStringList& cells) { return QString::number(cells[1].toInt()); };
-        result.overfull = newlyOverfull(dm, [&] { static_cast<SheetImport&>(result) = importKeyedRows(
-            sheet, roomSheet, roomsByName(dm.ADOQuery10),
-            [&](const QStringList& ids, const QStringList& cells) {
-                for (const QString& id : ids) {
-                    executeOn(dm.ADOQuery10, SqlText("update t_js set rnrs='") + seats(cells) + "' where jsid='" + id + "'");
-                    if (!rows(cells).isEmpty())
-                        executeOn(dm.ADOQuery10, SqlText("update t_js set ps='") + rows(cells) + "',ls='" + columns(cells)
-                                                     + "' where jsid='" + id + "'");
-                }
-            },
-            [&](const QStringList& cells) { addRoom(dm, cells[0], seats(cells), rows(cells), columns(cells)); }); });
+        const auto import = [&] {
+            return importKeyedRows(
+                sheet, roomSheet, roomsByName(dm.ADOQuery10),
+                [&](const QStringList& ids, const QStringList& cells) {
+                    for (const QString& id : ids) {
+                        executeOn(dm.ADOQuery10, SqlText("update t_js set rnrs='") + seats(cells) + "' where jsid='" + id + "'");
+                        if (!rows(cells).isEmpty())
+                            executeOn(dm.ADOQuery10, SqlText("update t_js set ps='") + rows(cells) + "',ls='" + columns(cells)
+                                                         + "' where jsid='" + id + "'");
+                    }
+                },
+                [&](const QStringList& cells) { addRoom(dm, cells[0], seats(cells), rows(cells), columns(cells)); });
+        };
+        result.overfull = newlyOverfull(dm, [&] { static_cast<SheetImport&>(result) = import(); });
         if (!result.overfull.isEmpty() && !overfullAllowed) {
             static_cast<SheetImport&>(result) = {};
             return false;
