@@ -71,7 +71,7 @@ void drawReference(TestDatabase& db, const QString& time, const QString& path)
 {
     const QStringList rows = db.rows(QStringLiteral(
         "select r.jsm, z.zwh, b.xh, b.xm, b.kcmc, b.sjxh from t_zw z join t_bjgmd b on b.rid=z.rid join t_js r on r.jsid=z.jsid"
-        " join t_cc c on c.cc=z.cc where c.kssj='%1' order by r.jsm, z.zwh").arg(time));
+        " join t_cc c on c.cc=z.cc where c.kssj=? order by r.jsm, z.zwh"), {time});
     QPdfWriter writer(path);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setResolution(1200);
@@ -112,15 +112,17 @@ int main(int argc, char** argv)
         return 1;
     }
     QRandomGenerator random(20240614);
-    QString setUp = QStringLiteral("BEGIN;");
+    QList<QVariantList> rooms;
     for (int r = 1; r <= 300; ++r)
-        setUp += QStringLiteral("INSERT INTO t_js(jsm,rnrs) VALUES('R%1',%2);").arg(r, 3, 10, QChar(u'0')).arg(30 + int(random.bounded(171)));
+        rooms.append({QStringLiteral("R%1").arg(r, 3, 10, QChar(u'0')), 30 + int(random.bounded(171))});
+    term.db.execEach(QStringLiteral("INSERT INTO t_js(jsm,rnrs) VALUES(?,?)"), rooms);
+    QList<QVariantList> times;
     for (int p = 1; p <= term.firstFit.periods; ++p)
-        setUp += QStringLiteral("UPDATE t_cc SET kssj='2025-01-%1 %2' WHERE cc='%3';")
-                     .arg(1 + (p - 1) / 2, 2, 10, QChar(u'0'))
-                     .arg(p % 2 ? QStringLiteral("08:30-10:30") : QStringLiteral("14:00-16:00"))
-                     .arg(p);
-    term.db.exec(setUp + QStringLiteral("COMMIT;"));
+        times.append({QStringLiteral("2025-01-%1 %2")
+                          .arg(1 + (p - 1) / 2, 2, 10, QChar(u'0'))
+                          .arg(p % 2 ? QStringLiteral("08:30-10:30") : QStringLiteral("14:00-16:00")),
+                      QString::number(p)});
+    term.db.execEach(QStringLiteral("UPDATE t_cc SET kssj=? WHERE cc=?"), times);
     assignRooms(term.dm, std::nullopt);
 
     SeatingRun run;
@@ -131,7 +133,7 @@ int main(int argc, char** argv)
     const QString time = term.db.scalar(QStringLiteral(
         "select c.kssj from t_zw z join t_cc c on c.cc=z.cc group by c.kssj order by count(*) desc limit 1"));
     const int candidates = term.db.scalar(
-        QStringLiteral("select count(*) from t_zw z join t_cc c on c.cc=z.cc where c.kssj='%1'").arg(time)).toInt();
+        QStringLiteral("select count(*) from t_zw z join t_cc c on c.cc=z.cc where c.kssj=?"), {time}).toInt();
     std::printf("largest time: %s, %d candidates\n", qPrintable(time), candidates);
 
     QTemporaryDir out;

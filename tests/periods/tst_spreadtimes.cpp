@@ -349,7 +349,7 @@ void TestSpreadTimes::beforeFiguresReadTheTimesAsSpelled()
     const QStringList times = {"2027/1/11 8:00-10:00", "2027-01-11\u300010：30 - 12：30", "2027年1月11日 14:30-16:30",
                                "2027-01-11 星期一 16:40-18:40"};
     for (int p = 0; p < times.size(); ++p)
-        f.db.exec(QString("update t_cc set kssj='%1' where cc='%2'").arg(times[p]).arg(p + 1));
+        f.db.exec("update t_cc set kssj=? where cc=?", {times[p], QString::number(p + 1)});
     const QString twoOrMore = f.db.scalar("select count(*) from (select trim(b.xh) from t_bjgmd b join t_kscs k"
                                           " on k.sjxh = b.sjxh group by trim(b.xh) having count(distinct k.cc) >= 2)");
     QVERIFY(twoOrMore.toInt() > 0);
@@ -497,7 +497,7 @@ void TestSpreadTimes::aWorseTimetableIsDeclinedByEnter()
     QFETCH(bool, worse);
     Fixture f;
     for (int p = 0; p < times.size(); ++p)
-        f.db.exec(QString("update t_cc set kssj='%1' where cc='%2'").arg(times[p]).arg(p + 1));
+        f.db.exec("update t_cc set kssj=? where cc=?", {times[p], QString::number(p + 1)});
     const QStringList before = f.everything();
     f.dialogs.confirmAnswers = {false};
     f.withDialog([](SpreadTimesDialog* d) {
