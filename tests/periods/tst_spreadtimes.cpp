@@ -124,6 +124,7 @@ private Q_SLOTS:
     void stoppingKeepsTheBestSoFar_data();
     void stoppingKeepsTheBestSoFar();
     void theAdoptedTermGoesOn();
+    void whatAdoptingTakesIsSaidBeforeYes_data();
     void whatAdoptingTakesIsSaidBeforeYes();
     void aWorseTimetableIsDeclinedByEnter_data();
     void aWorseTimetableIsDeclinedByEnter();
@@ -439,13 +440,23 @@ void TestSpreadTimes::theAdoptedTermGoesOn()
 
 // A term with rooms and duties: the box names how many papers lose their
 // room and how many duties go, and adopting takes exactly those.
+void TestSpreadTimes::whatAdoptingTakesIsSaidBeforeYes_data()
+{
+    QTest::addColumn<QString>("cannot");
+    QTest::newRow("every day free") << "";
+    // The duties their invigilators cannot take on the new first day go too.
+    QTest::newRow("the first day ruled out") << "2027-01-11";
+}
+
 void TestSpreadTimes::whatAdoptingTakesIsSaidBeforeYes()
 {
+    QFETCH(QString, cannot);
     Fixture f;
     // Every paper a room, and two invigilators in each room in use.
     f.db.exec("update t_kscs set jsid = 1 + rowid % 3 where jsid = 0; update t_js set rnrs = 100");
     f.db.exec("insert into t_jkjs(xm, yx, zdcs, bkcc) values('甲','系',9,''),('乙','系',9,''),('丙','系',9,''),"
               "('丁','系',9,''),('戊','系',9,''),('己','系',9,'')");
+    f.db.exec(QString("update t_jkjs set bkcc='%1' where jkid % 2 = 1").arg(cannot));
     f.db.exec("insert into t_jkap(cc, jsid, jkid, sg) select distinct k.cc, k.jsid, 2 * (k.jsid - 1) + j.n, 0 from t_kscs k,"
               " (select 1 as n union select 2) j");
     const int duties = f.db.scalar("select count(*) from t_jkap").toInt();
