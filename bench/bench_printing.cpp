@@ -4,6 +4,7 @@
 // ratio of the two and the commits the run made (each commit costs the same
 // few syncs with the rollback journal and full sync), at 500, 2,000 and
 // 10,000 candidates in rooms of 40.
+#include "ComboBox.h"
 #include "CommitCount.h"
 #include "DataModule.h"
 #include "RecordingDialogs.h"
@@ -117,6 +118,8 @@ void BM_PrintAllRooms(benchmark::State& state)
     dm.reconfigure();
     TForm9 window(dm, dialogs);
     window.show();
+    // The clerk chooses the time; without one the window first asks about every time.
+    window.ComboBox1->setEditText(examTime);
     QTemporaryDir out;
     OutputOptions pdf;
     pdf.destination = OutputOptions::Destination::PdfFile;
