@@ -161,8 +161,9 @@ void TestInvigilation::failedAdoptionChangesNothing()
     // A trigger takes no parameters: the failing duty waits in a table of its own.
     db.exec("CREATE TABLE failing_duty(cc TEXT, jkid INTEGER)");
     db.exec("INSERT INTO failing_duty VALUES(?,?)", {plan.duties.back().period, plan.duties.back().invigilator});
-    db.exec("CREATE TRIGGER fail BEFORE INSERT ON t_jkap WHEN EXISTS (SELECT 1 FROM failing_duty WHERE cc = NEW.cc AND jkid = NEW.jkid) "
-            "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    db.exec("CREATE TRIGGER fail BEFORE INSERT ON t_jkap"
+            " WHEN EXISTS (SELECT 1 FROM failing_duty WHERE cc = NEW.cc AND jkid = NEW.jkid)"
+            " BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     QVERIFY_THROWS_EXCEPTION(DbError, adoptInvigilation(dm, plan));
     QCOMPARE(db.rows("SELECT rowid, quote(cc), jsid, jkid, sg FROM t_jkap ORDER BY rowid"), before);
 }
