@@ -29,15 +29,17 @@ void BM_TorontoPurS93Invigilation(benchmark::State& state)
         return;
     }
     QRandomGenerator random(20251211);
-    QString setUp = QStringLiteral("BEGIN;");
+    QList<QVariantList> rooms;
     for (int r = 1; r <= 600; ++r)
-        setUp += QStringLiteral("INSERT INTO t_js(jsm,rnrs) VALUES('R%1',%2);").arg(r, 3, 10, QChar(u'0')).arg(30 + random.bounded(91));
+        rooms.append({QStringLiteral("R%1").arg(r, 3, 10, QChar(u'0')), 30 + int(random.bounded(91))});
+    term.db.execEach(QStringLiteral("INSERT INTO t_js(jsm,rnrs) VALUES(?,?)"), rooms);
     const int periods = term.firstFit.periods;
+    QList<QVariantList> times;
     for (int p = 1; p <= periods; ++p)
-        setUp += QStringLiteral("UPDATE t_cc SET kssj='%1 %2' WHERE cc='%3';")
-                     .arg(dayOf(p), p % 2 ? QStringLiteral("08:30-10:30") : QStringLiteral("14:00-16:00"))
-                     .arg(p);
-    setUp += QStringLiteral("UPDATE t_bjgmd SET skjs = printf('教师%03d', 1 + abs(cast(sjxh AS INTEGER)) % 600);");
+        times.append({dayOf(p) + (p % 2 ? QStringLiteral(" 08:30-10:30") : QStringLiteral(" 14:00-16:00")), QString::number(p)});
+    term.db.execEach(QStringLiteral("UPDATE t_cc SET kssj=? WHERE cc=?"), times);
+    term.db.exec(QStringLiteral("UPDATE t_bjgmd SET skjs = printf('教师%03d', 1 + abs(cast(sjxh AS INTEGER)) % 600)"));
+    QList<QVariantList> invigilators;
     for (int i = 1; i <= 600; ++i) {
         QStringList unavailable;
         if (random.bounded(4) == 0)
@@ -46,14 +48,10 @@ void BM_TorontoPurS93Invigilation(benchmark::State& state)
         if (random.bounded(10) == 0)
             for (int d = 0; d < 3; ++d)
                 unavailable.append(QString::number(1 + random.bounded(periods)));
-        const QString name = QStringLiteral("教师%1").arg(i, 3, 10, QChar(u'0'));
-        setUp += QStringLiteral("INSERT INTO t_jkjs(xm,yx,zdcs,bkcc) VALUES('%1','系%2',%3,'%4');")
-                     .arg(name)
-                     .arg(i % 12)
-                     .arg(3 + random.bounded(10))
-                     .arg(unavailable.join(u' '));
+        invigilators.append({QStringLiteral("教师%1").arg(i, 3, 10, QChar(u'0')), QStringLiteral("系%1").arg(i % 12),
+                             3 + int(random.bounded(10)), unavailable.join(u' ')});
     }
-    term.db.exec(setUp + QStringLiteral("COMMIT;"));
+    term.db.execEach(QStringLiteral("INSERT INTO t_jkjs(xm,yx,zdcs,bkcc) VALUES(?,?,?,?)"), invigilators);
     assignRooms(term.dm, std::nullopt);
 
     InvigilationPlan plan;

@@ -4,6 +4,7 @@
 // ratio of the two and the commits the run made (each commit costs the same
 // few syncs with the rollback journal and full sync), at 500, 2,000 and
 // 10,000 candidates in rooms of 40.
+#include "ComboBox.h"
 #include "CommitCount.h"
 #include "DataModule.h"
 #include "RecordingDialogs.h"
@@ -29,12 +30,14 @@ const QString examTime = QStringLiteral("2024-06-20 08:30-10:30");
 void placeCandidates(TestDatabase& db, int candidates)
 {
     const int rooms = (candidates + seatsPerRoom - 1) / seatsPerRoom;
-    QString sql = QStringLiteral("BEGIN;INSERT INTO t_cc(cc,kssj) VALUES('1','%1');").arg(examTime);
-    for (int r = 1; r <= rooms; ++r)
-        sql += QStringLiteral("INSERT INTO t_js(jsm,rnrs) VALUES('教%1',%2);"
-                              "INSERT INTO t_kscs(cc,sjxh,sjxh1,jsid) VALUES('1','%3','%3',%3);")
-                   .arg(r, 3, 10, QChar(u'0')).arg(seatsPerRoom).arg(r);
-    db.exec(sql + QStringLiteral("COMMIT;"));
+    db.exec(QStringLiteral("INSERT INTO t_cc(cc,kssj) VALUES('1',?)"), {examTime});
+    QList<QVariantList> roomRows, placements;
+    for (int r = 1; r <= rooms; ++r) {
+        roomRows.append({QStringLiteral("教%1").arg(r, 3, 10, QChar(u'0')), seatsPerRoom});
+        placements.append({QString::number(r), QString::number(r), r});
+    }
+    db.execEach(QStringLiteral("INSERT INTO t_js(jsm,rnrs) VALUES(?,?)"), roomRows);
+    db.execEach(QStringLiteral("INSERT INTO t_kscs(cc,sjxh,sjxh1,jsid) VALUES('1',?,?,?)"), placements);
     QStringList rows;
     for (int n = 0; n < candidates; ++n) {
         const int paper = n / seatsPerRoom + 1;
@@ -53,8 +56,7 @@ QList<QStringList> roomLists(TestDatabase& db)
 {
     QList<QStringList> rooms;
     for (const QString& room : db.rows(QStringLiteral("SELECT DISTINCT jsm FROM hbkap ORDER BY jsm")))
-        rooms << db.rows(QStringLiteral("SELECT xh,xm,sjxh,kcmc,skjs,hbk,bz FROM hbkap WHERE jsm='%1' "
-                                        "ORDER BY sjxh,kcxh,xh").arg(room));
+        rooms << db.rows(QStringLiteral("SELECT xh,xm,sjxh,kcmc,skjs,hbk,bz FROM hbkap WHERE jsm=? ORDER BY sjxh,kcxh,xh"), {room});
     return rooms;
 }
 
@@ -116,6 +118,8 @@ void BM_PrintAllRooms(benchmark::State& state)
     dm.reconfigure();
     TForm9 window(dm, dialogs);
     window.show();
+    // The clerk chooses the time; without one the window first asks about every time.
+    window.ComboBox1->setEditText(examTime);
     QTemporaryDir out;
     OutputOptions pdf;
     pdf.destination = OutputOptions::Destination::PdfFile;

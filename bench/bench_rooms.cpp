@@ -20,13 +20,10 @@ namespace {
 void addRooms(TestDatabase& db, int count, int smallest, int largest, quint32 seed)
 {
     QRandomGenerator random(seed);
-    QString rooms = QStringLiteral("BEGIN;");
-    for (int r = 1; r <= count; ++r) {
-        rooms += QStringLiteral("INSERT INTO t_js(jsm,rnrs) VALUES('R%1',%2);")
-                     .arg(r, 3, 10, QChar(u'0'))
-                     .arg(smallest + int(random.bounded(largest - smallest + 1)));
-    }
-    db.exec(rooms + QStringLiteral("COMMIT;"));
+    QList<QVariantList> rooms;
+    for (int r = 1; r <= count; ++r)
+        rooms.append({QStringLiteral("R%1").arg(r, 3, 10, QChar(u'0')), smallest + int(random.bounded(largest - smallest + 1))});
+    db.execEach(QStringLiteral("INSERT INTO t_js(jsm,rnrs) VALUES(?,?)"), rooms);
 }
 
 // Runs the assignment from a term without rooms and splits each iteration,
@@ -69,7 +66,7 @@ void BM_GeneratedTerm(benchmark::State& state)
     TestDatabase db;
     QRandomGenerator random(20261211);
     QStringList roster;
-    QString placements;
+    QList<QVariantList> placements;
     int student = 0;
     for (int p = 1; p <= 70; ++p) {
         // Most papers are one section; papers 11, 22, ... 66 are first-year
@@ -81,11 +78,10 @@ void BM_GeneratedTerm(benchmark::State& state)
             for (int i = 0; i < size; ++i)
                 roster << QStringLiteral("%1|%1-%2|%3|考生|C%1|课程|教师|学院||补考").arg(p).arg(s).arg(++student);
         }
-        placements += QStringLiteral("('%1','%2','%2',0),").arg(1 + (p - 1) % 20).arg(p);
+        placements.append({QString::number(1 + (p - 1) % 20), QString::number(p), QString::number(p)});
     }
     db.addRoster(roster);
-    placements.chop(1);
-    db.exec(QStringLiteral("INSERT INTO t_kscs(cc,sjxh,sjxh1,jsid) VALUES") + placements);
+    db.execEach(QStringLiteral("INSERT INTO t_kscs(cc,sjxh,sjxh1,jsid) VALUES(?,?,?,0)"), placements);
     addRooms(db, 40, 30, 120, 7);
     DataModule dm;
     dm.reconfigure();

@@ -164,12 +164,16 @@ void arrangedTerm(TestDatabase& db, int candidates)
         roster.append(QStringLiteral("%1|K%1|%2|学生%3|C%1|课程%1|教师%4|第%5学院||补考")
                           .arg(i % 300 + 1).arg(2020000000 + i).arg(i).arg(i % 120).arg(i % 17));
     db.addRoster(roster);
-    for (int p = 1; p <= 300; ++p)
-        db.exec(QStringLiteral("insert into t_js(jsm, rnrs) values('教%1', 120);"
-                               "insert into t_kscs(cc, sjxh, sjxh1, jsid) values('%2', '%1', '%1', %1)")
-                    .arg(p).arg(p % 30 + 1));
+    QList<QVariantList> rooms, placements, periods;
+    for (int p = 1; p <= 300; ++p) {
+        rooms.append({QStringLiteral("教%1").arg(p)});
+        placements.append({QString::number(p % 30 + 1), QString::number(p), QString::number(p), p});
+    }
     for (int c = 1; c <= 30; ++c)
-        db.exec(QStringLiteral("insert into t_cc(cc, kssj) values('%1', '6月%1日 8:00')").arg(c));
+        periods.append({QString::number(c), QStringLiteral("6月%1日 8:00").arg(c)});
+    db.execEach(QStringLiteral("insert into t_js(jsm, rnrs) values(?, 120)"), rooms);
+    db.execEach(QStringLiteral("insert into t_kscs(cc, sjxh, sjxh1, jsid) values(?, ?, ?, ?)"), placements);
+    db.execEach(QStringLiteral("insert into t_cc(cc, kssj) values(?, ?)"), periods);
 }
 
 double median(std::vector<double> values)

@@ -168,18 +168,18 @@ void TestNumbering::applyUpdatesRosterAndPlacements()
     Fixture f;
     if (!placed.isEmpty())
         f.db.exec(placed);
-    const QStringList others = f.db.rows("select rowid, sjxh, bz from t_bjgmd where kcxh <> '" + course + "'");
+    const QStringList others = f.db.rows("select rowid, sjxh, bz from t_bjgmd where kcxh <> ?", {course});
 
-    f.selectCourse(f.db.scalar("select kkyx from t_bjgmd where kcxh='" + course + "'"), course);
+    f.selectCourse(f.db.scalar("select kkyx from t_bjgmd where kcxh=?", {course}), course);
     f.apply(number, "重修");
 
-    QCOMPARE(f.db.rows("select distinct sjxh, bz from t_bjgmd where kcxh='" + course + "'"),
+    QCOMPARE(f.db.rows("select distinct sjxh, bz from t_bjgmd where kcxh=?", {course}),
              QStringList{number.trimmed() + "|重修"});
     // Every numbered candidate of a scheduled term still has a period (or
     // was told why not).
     if (!placed.isEmpty() && messages.size() == 2 && messages[1] == "指定成功!!!")
         QCOMPARE(f.db.scalar("select count(*) from hbkap where sjxh <> '' and cc is null"), QString("0"));
-    QCOMPARE(f.db.rows("select rowid, sjxh, bz from t_bjgmd where kcxh <> '" + course + "'"), others);
+    QCOMPARE(f.db.rows("select rowid, sjxh, bz from t_bjgmd where kcxh <> ?", {course}), others);
     QCOMPARE(f.db.rows("select cc, sjxh, sjxh1, jsid from t_kscs order by cc, sjxh"), after);
     QCOMPARE(f.dialogs.takeTexts(), messages);
     // The unnumbered list is read again after each apply.

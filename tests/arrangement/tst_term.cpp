@@ -154,7 +154,7 @@ void TestTerm::everyCandidateGetsAPeriodATimeAndARoom()
             QVERIFY2(!total.section(u'|', 0, 0).isEmpty(), qPrintable(total));
             seated += total.section(u'|', 1, 1).toInt();
         }
-        QCOMPARE(QString::number(seated), db.scalar("SELECT count(*) FROM hbkap WHERE cc='" + period + "'"));
+        QCOMPARE(QString::number(seated), db.scalar("SELECT count(*) FROM hbkap WHERE cc=?", {period}));
     }
 }
 

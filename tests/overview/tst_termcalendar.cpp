@@ -185,15 +185,17 @@ void TestTermCalendar::dayFiguresOfADrawnTerm()
     }
     db.addRoster(rows);
     const QStringList sittings{"08:00-10:00", "10:30-12:30", "14:00-16:00", "16:30-18:30"};
+    QList<QVariantList> periods;
     for (int period = 1; period <= 16; ++period) {
         const int slot = (period * 5) % 14; // 16 periods in 14 slots: periods 15 and 16 share cells
-        db.exec(QStringLiteral("insert into t_cc(cc, kssj) values('%1', '2027-01-%2 %3')")
-                    .arg(period)
-                    .arg(11 + slot / 4, 2, 10, QChar(u'0'))
-                    .arg(sittings[slot % 4]));
+        periods.append({QString::number(period),
+                        QStringLiteral("2027-01-%1 %2").arg(11 + slot / 4, 2, 10, QChar(u'0')).arg(sittings[slot % 4])});
     }
+    db.execEach(QStringLiteral("insert into t_cc(cc, kssj) values(?, ?)"), periods);
+    QList<QVariantList> placements;
     for (int paper = 1; paper <= 40; ++paper)
-        db.exec(QStringLiteral("insert into t_kscs(cc, sjxh) values('%1', '%2')").arg(1 + paper % 16).arg(paper));
+        placements.append({QString::number(1 + paper % 16), QString::number(paper)});
+    db.execEach(QStringLiteral("insert into t_kscs(cc, sjxh) values(?, ?)"), placements);
     DataModule dm;
     dm.reconfigure();
     const TermCalendar c = readTermCalendar(dm);

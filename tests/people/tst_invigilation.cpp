@@ -158,10 +158,12 @@ void TestInvigilation::failedAdoptionChangesNothing()
     const QStringList before = db.rows("SELECT rowid, quote(cc), jsid, jkid, sg FROM t_jkap ORDER BY rowid");
     const InvigilationPlan plan = planInvigilation(dm, {1, 10});
     QVERIFY(plan.duties.size() > 2);
-    db.exec(QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON t_jkap WHEN NEW.cc = '%1' AND NEW.jkid = %2 "
-                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END")
-                .arg(plan.duties.back().period)
-                .arg(plan.duties.back().invigilator));
+    // A trigger takes no parameters: the failing duty waits in a table of its own.
+    db.exec("CREATE TABLE failing_duty(cc TEXT, jkid INTEGER)");
+    db.exec("INSERT INTO failing_duty VALUES(?,?)", {plan.duties.back().period, plan.duties.back().invigilator});
+    db.exec("CREATE TRIGGER fail BEFORE INSERT ON t_jkap"
+            " WHEN EXISTS (SELECT 1 FROM failing_duty WHERE cc = NEW.cc AND jkid = NEW.jkid)"
+            " BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     QVERIFY_THROWS_EXCEPTION(DbError, adoptInvigilation(dm, plan));
     QCOMPARE(db.rows("SELECT rowid, quote(cc), jsid, jkid, sg FROM t_jkap ORDER BY rowid"), before);
 }
@@ -196,37 +198,37 @@ void TestInvigilation::handDutiesRefuseClashes()
 // only the conflict stands between the run and "enough".
 void TestInvigilation::handDutiesThatBreakARuleAreConflicts_data()
 {
-    QTest::addColumn<QString>("handDuty");
+    QTest::addColumn<QVariantList>("handDuty"); // period, room, invigilator
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("conflict");
     QTest::addColumn<QStringList>("dutiesPerRoom");
     QTest::newRow("two rooms at one time")
-        << "('4',3,3,1)" << "UPDATE t_cc SET kssj = '2025-01-06 14:00-16:00' WHERE cc = '4'"
+        << QVariantList{"4", 3, 3} << "UPDATE t_cc SET kssj = '2025-01-06 14:00-16:00' WHERE cc = '4'"
         << "2025-01-06 14:00-16:00 C303 赵老师：同一时间已在 A101 监考"
         << QStringList{"1|1|1", "2|2|1", "3|1|1", "4|3|2"};
     QTest::newRow("two rooms at overlapping times")
-        << "('4',3,3,1)" << "UPDATE t_cc SET kssj = '2025-01-06 15:00-17:00' WHERE cc = '4'"
+        << QVariantList{"4", 3, 3} << "UPDATE t_cc SET kssj = '2025-01-06 15:00-17:00' WHERE cc = '4'"
         << "2025-01-06 15:00-17:00 C303 赵老师：同一时间已在 A101 监考"
         << QStringList{"1|1|1", "2|2|1", "3|1|1", "4|3|2"};
     QTest::newRow("a sitting they cannot take")
-        << "('4',3,5,1)" << "UPDATE t_jkjs SET bkcc = '4' WHERE xm = '孙老师'"
+        << QVariantList{"4", 3, 5} << "UPDATE t_jkjs SET bkcc = '4' WHERE xm = '孙老师'"
         << "2025-01-07 08:30-10:30 C303 孙老师：不能参加该场次的监考"
         << QStringList{"1|1|1", "2|2|1", "3|1|1", "4|3|2"};
     QTest::newRow("a room that holds nobody")
-        << "('4',3,5,1)" << "UPDATE t_kscs SET jsid = 2 WHERE cc = '4'"
+        << QVariantList{"4", 3, 5} << "UPDATE t_kscs SET jsid = 2 WHERE cc = '4'"
         << "2025-01-07 08:30-10:30 C303 孙老师：该考场此时没有考生"
         << QStringList{"1|1|1", "2|2|1", "3|1|1", "4|2|1"};
 }
 
 void TestInvigilation::handDutiesThatBreakARuleAreConflicts()
 {
-    QFETCH(QString, handDuty);
+    QFETCH(QVariantList, handDuty);
     QFETCH(QString, change);
     QFETCH(QString, conflict);
     QFETCH(QStringList, dutiesPerRoom);
     TestDatabase db;
     fillTerm(db);
-    db.exec("INSERT INTO t_jkap(cc,jsid,jkid,sg) VALUES" + handDuty);
+    db.exec("INSERT INTO t_jkap(cc,jsid,jkid,sg) VALUES(?,?,?,1)", handDuty);
     db.exec(change);
     DataModule dm;
     dm.reconfigure();
@@ -282,7 +284,7 @@ void TestInvigilation::cannotTakeWholeItems()
             "('3','2027-01-12 星期二 08:00-10:00');"
             "INSERT INTO t_js(jsm,rnrs) VALUES('A101',60);"
             "INSERT INTO t_kscs(cc,sjxh,sjxh1,jsid) VALUES('1','P1','P1',1),('2','P2','P2',1),('3','P3','P3',1);");
-    db.exec("INSERT INTO t_jkjs(xm,zdcs,bkcc) VALUES('甲',9,'" + items + "')");
+    db.exec("INSERT INTO t_jkjs(xm,zdcs,bkcc) VALUES('甲',9,?)", {items});
     DataModule dm;
     dm.reconfigure();
     QCOMPARE(planInvigilation(dm, {}).unmatched, unmatched);

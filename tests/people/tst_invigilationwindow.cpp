@@ -31,10 +31,9 @@ void fillTerm(TestDatabase& db)
         for (int i = 0; i < count; ++i)
             roster.append(QStringLiteral("%1|K%1|%1-%2|学生|C|课程%1|%3|系||补考").arg(paper).arg(i).arg(teacher));
     db.addRoster(roster);
-    db.exec(QStringLiteral("INSERT INTO t_cc(cc,kssj) VALUES('1','%1'),('2','%2');"
-                           "INSERT INTO t_js(jsm,rnrs) VALUES('A101',60),('B202',60);"
-                           "INSERT INTO t_kscs(cc,sjxh,sjxh1,jsid) VALUES('1','P1','P1',1),('1','P2','P2',2),('2','P3','P3',1);")
-                .arg(morning, nextDay));
+    db.exec(QStringLiteral("INSERT INTO t_cc(cc,kssj) VALUES('1',?),('2',?)"), {morning, nextDay});
+    db.exec(QStringLiteral("INSERT INTO t_js(jsm,rnrs) VALUES('A101',60),('B202',60);"
+                           "INSERT INTO t_kscs(cc,sjxh,sjxh1,jsid) VALUES('1','P1','P1',1),('1','P2','P2',2),('2','P3','P3',1);"));
 }
 
 QString invigilatorWorkbook(const QString& folder)
@@ -165,10 +164,10 @@ void TestInvigilationWindow::importAssignChangeAndPrint()
     for (int p = 0; p < 2; ++p) {
         const QString cc = QString::number(p + 1);
         const QString page = compact(pages[p]);
-        QVERIFY(page.contains(compact(f.db.scalar("SELECT kssj FROM t_cc WHERE cc = '" + cc + "'"))));
-        for (const QString& room : f.db.rows("SELECT DISTINCT r.jsm FROM t_kscs k JOIN t_js r ON r.jsid = k.jsid WHERE k.cc = '" + cc + "'"))
+        QVERIFY(page.contains(compact(f.db.scalar("SELECT kssj FROM t_cc WHERE cc = ?", {cc}))));
+        for (const QString& room : f.db.rows("SELECT DISTINCT r.jsm FROM t_kscs k JOIN t_js r ON r.jsid = k.jsid WHERE k.cc = ?", {cc}))
             QVERIFY2(page.contains(room), qPrintable(room + " missing on page " + cc));
-        for (const QString& name : f.db.rows("SELECT t.xm FROM t_jkap d JOIN t_jkjs t ON t.jkid = d.jkid WHERE d.cc = '" + cc + "'"))
+        for (const QString& name : f.db.rows("SELECT t.xm FROM t_jkap d JOIN t_jkjs t ON t.jkid = d.jkid WHERE d.cc = ?", {cc}))
             QVERIFY2(page.contains(name), qPrintable(name + " missing on page " + cc));
     }
 
@@ -292,18 +291,18 @@ void TestInvigilationWindow::fewerInvigilatorsThanPlaces()
         if (const int n = 15 + int(random.bounded(105)); !sizes.contains(n))
             sizes.append(n);
     QStringList roster;
-    QString placements;
+    QList<QVariantList> placements;
     for (int i = 0; i < sizes.size(); ++i) {
         for (int c = 0; c < sizes[i]; ++c)
             roster.append(QString("P%1|K%1|%1-%2|学生|C%1|课程%1|教师%1|系||补考").arg(i).arg(c));
-        placements += QString("('%1','P%2','P%2',%3),").arg(i / 3 + 1).arg(i).arg(i % 3 + 1);
+        const QString paper = QString("P%1").arg(i);
+        placements.append({QString::number(i / 3 + 1), paper, paper, i % 3 + 1});
     }
-    placements.chop(1);
     f.db.addRoster(roster);
     f.db.exec("INSERT INTO t_js(jsm,rnrs) VALUES('A101',120),('B202',120),('C303',120);"
               "INSERT INTO t_cc(cc,kssj) VALUES('1','2025-01-06 08:30-10:30'),('2','2025-01-07 08:30-10:30'),"
-              "('3','2025-01-08 08:30-10:30');"
-              "INSERT INTO t_kscs(cc,sjxh,sjxh1,jsid) VALUES" + placements);
+              "('3','2025-01-08 08:30-10:30');");
+    f.db.execEach("INSERT INTO t_kscs(cc,sjxh,sjxh1,jsid) VALUES(?,?,?,?)", placements);
     // Two a room up to 40 candidates, one more for every further 40.
     const auto needed = [](int candidates) { return 2 + std::max(0, (candidates - 1) / 40); };
     int extras = 0;
@@ -311,10 +310,10 @@ void TestInvigilationWindow::fewerInvigilatorsThanPlaces()
         extras += needed(n) - 2;
     QVERIFY(extras >= 2);
     const int people = 18 + extras / 2;
-    QStringList names;
+    QList<QVariantList> invigilators;
     for (int i = 0; i < people; ++i)
-        names.append(QString("('监考%1','系',1,'')").arg(i));
-    f.db.exec("INSERT INTO t_jkjs(xm,yx,zdcs,bkcc) VALUES" + names.join(u','));
+        invigilators.append({QString("监考%1").arg(i)});
+    f.db.execEach("INSERT INTO t_jkjs(xm,yx,zdcs,bkcc) VALUES(?,'系',1,'')", invigilators);
 
     // The rule: two each, then round by round the largest rooms first.
     QList<int> given(sizes.size(), 2);

@@ -26,7 +26,7 @@ void giveRoomsByHand(TestDatabase& db, DataModule& dm, RecordingDialogs& dialogs
         if (!roomWindow.ComboBox1->isEnabled())
             roomWindow.Button3->click();
         pick(roomWindow.ComboBox1, period);
-        for (const QString& paper : db.rows("select sjxh from t_kscs where jsid=0 and cc='" + period + "'")) {
+        for (const QString& paper : db.rows("select sjxh from t_kscs where jsid=0 and cc=?", {period})) {
             clickRowShowing(roomWindow.DBGrid1, 0, paper);
             pick(roomWindow.ComboBox2, paper.startsWith('C') ? "C303" : "A101");
             roomWindow.Button1->click();
@@ -53,7 +53,7 @@ void printAndExportOnTheNewPeriods(TestDatabase& db, DataModule& dm, RecordingDi
     QCOMPARE(dialogs.takeTexts(), QStringList());
     const QString printed = compact(pdfPages(printing.presetOutput->pdfPath).join(""));
     QVERIFY(printed.contains(compact(a1Time)));
-    const QStringList seated = db.rows("select xh from hbkap where kssj='" + a1Time + "' and jsm='" + a1Room + "'");
+    const QStringList seated = db.rows("select xh from hbkap where kssj=? and jsm=?", {a1Time, a1Room});
     QVERIFY(seated.contains("F0"));
     for (const QString& student : seated)
         QVERIFY2(printed.contains(student), qPrintable(student));

@@ -244,7 +244,7 @@ void TestTermTimetable::spreadAdoptedNeverClashesNorOverfills()
     f.db.exec("update t_bjgmd set sjxh='B1x', kcxh='KB1x' where xh in ('F1','F2')");
     f.db.exec("insert into t_kscs(cc,sjxh,sjxh1,jsid) select cc,'B1x','B1',0 from t_kscs where sjxh='B1'");
     const int seats = f.fullestPeriod();
-    f.db.exec(QString("insert into t_js(jsm,rnrs) values('A101',5),('A102',%1)").arg(seats - 5));
+    f.db.exec("insert into t_js(jsm,rnrs) values('A101',5),('A102',?)", {seats - 5});
     f.db.exec("update t_kscs set jsid=1");
 
     const TermTimetable term = readTermTimetable(f.dm);
@@ -271,7 +271,7 @@ void TestTermTimetable::spreadAdoptedNeverClashesNorOverfills()
              f.db.scalar("select group_concat(kssj, ';') from (select kssj from t_cc order by kssj)"));
     // A paper whose room was taken away is one that left its period's company.
     for (const QString& paper : adopted.roomsCleared)
-        QCOMPARE(f.db.scalar("select jsid from t_kscs where sjxh='" + paper + "'"), QString("0"));
+        QCOMPARE(f.db.scalar("select jsid from t_kscs where sjxh=?", {paper}), QString("0"));
     QCOMPARE(f.db.scalar("select count(*) from t_kscs where jsid=0").toInt(), int(adopted.roomsCleared.size()));
 }
 

@@ -221,20 +221,21 @@ void TestAutoRooms::invariantsOnAGeneratedTerm()
     QFETCH(int, rooms);
     QRandomGenerator random(seed);
     QStringList roster;
-    QString placements;
+    QList<QVariantList> placements;
     for (int p = 1; p <= 120; ++p) {
         const QString paper = QStringLiteral("G%1").arg(p);
         roster += course(paper, paper + "a", "课程", 1 + random.bounded(p % 9 == 0 ? 160 : 45));
         if (p % 4 == 0)
             roster += course(paper, paper + "b", "课程", 1 + random.bounded(20));
-        placements += QStringLiteral("('%1','%2','%2',0),").arg(1 + p % 5).arg(paper);
+        placements.append({QString::number(1 + p % 5), paper, paper});
     }
     f->db.addRoster(roster);
-    placements.chop(1);
-    f->db.exec("INSERT INTO t_kscs(cc,sjxh,sjxh1,jsid) VALUES" + placements);
+    f->db.execEach("INSERT INTO t_kscs(cc,sjxh,sjxh1,jsid) VALUES(?,?,?,0)", placements);
+    QList<QVariantList> roomRows;
     for (int r = 1; r <= rooms; ++r)
-        f->db.exec(QStringLiteral("INSERT INTO t_js(jsm,rnrs) VALUES('R%1',%2)").arg(r).arg(30 + random.bounded(171)));
-    f->db.exec("UPDATE t_kscs SET jsid = 1 + rowid * 7 % " + QString::number(rooms) + " WHERE rowid % 11 = 0");
+        roomRows.append({QStringLiteral("R%1").arg(r), 30 + int(random.bounded(171))});
+    f->db.execEach("INSERT INTO t_js(jsm,rnrs) VALUES(?,?)", roomRows);
+    f->db.exec("UPDATE t_kscs SET jsid = 1 + rowid * 7 % ? WHERE rowid % 11 = 0", {rooms});
     const QStringList byHand = f->db.rows("SELECT sjxh, jsid FROM t_kscs WHERE jsid <> 0 ORDER BY sjxh");
     const QMap<QString, int> loadBefore = loadByRoom(f->db);
 
@@ -250,7 +251,7 @@ void TestAutoRooms::invariantsOnAGeneratedTerm()
     }
     // Hand-made rooms are unchanged.
     for (const QString& row : byHand)
-        QCOMPARE(f->db.scalar("SELECT jsid FROM t_kscs WHERE sjxh = '" + row.section(u'|', 0, 0) + "'"), row.section(u'|', 1, 1));
+        QCOMPARE(f->db.scalar("SELECT jsid FROM t_kscs WHERE sjxh = ?", {row.section(u'|', 0, 0)}), row.section(u'|', 1, 1));
     // The listed papers are exactly those left without a room, and none of
     // them fits what any room has free.
     QSet<QString> listed;
@@ -260,7 +261,7 @@ void TestAutoRooms::invariantsOnAGeneratedTerm()
     QCOMPARE(listed, QSet<QString>(roomless.begin(), roomless.end()));
     const QMap<QString, int> loadAfter = loadByRoom(f->db);
     for (const RoomlessPaper& p : run.roomless) {
-        QCOMPARE(f->db.scalar("SELECT count(*) FROM t_bjgmd WHERE sjxh = '" + p.paper + "'").toInt(), p.candidates);
+        QCOMPARE(f->db.scalar("SELECT count(*) FROM t_bjgmd WHERE sjxh = ?", {p.paper}).toInt(), p.candidates);
         for (const QString& room : f->db.rows("SELECT jsm, rnrs FROM t_js")) {
             const int free = room.section(u'|', 1, 1).toInt() - loadAfter.value(p.period + "|" + room.section(u'|', 0, 0));
             QVERIFY2(free < p.candidates, qPrintable(p.paper + " fits " + room));

@@ -245,7 +245,7 @@ void TestAutoSplit::numbersFollowTheHighestNumericPaper()
     assignRooms(f->dm, std::nullopt);
     QCOMPARE(f->db.rows("SELECT quote(sjxh), quote(sjxh1), jsid FROM t_kscs ORDER BY rowid"),
              (QStringList{"'P'|'P'|1", QString("'%1'|'P'|2").arg(next)}));
-    QCOMPARE(f->db.scalar("SELECT group_concat(DISTINCT kcxh) FROM t_bjgmd WHERE sjxh = '" + next + "'"), QString("K2"));
+    QCOMPARE(f->db.scalar("SELECT group_concat(DISTINCT kcxh) FROM t_bjgmd WHERE sjxh = ?", {next}), QString("K2"));
 }
 
 void TestAutoSplit::generatedLargeCourseIsCutInTheRoomsWindow_data()
@@ -280,11 +280,14 @@ void TestAutoSplit::generatedLargeCourseIsCutInTheRoomsWindow()
     roster += course("7", "K2", "高等数学", 1 + int(random.bounded(15))) + course("7", "K3", "体育", 1 + int(random.bounded(10)))
         + course("9", "K4", "化学", 1 + int(random.bounded(10)));
     f->db.addRoster(roster);
+    QList<QVariantList> rooms;
     for (int r = 0; r < capacities.size(); ++r)
-        f->db.exec(QString("INSERT INTO t_js(jsm,rnrs) VALUES('R%1',%2)").arg(r + 1).arg(capacities[r]));
+        rooms.append({QString("R%1").arg(r + 1), capacities[r]});
+    f->db.execEach("INSERT INTO t_js(jsm,rnrs) VALUES(?,?)", rooms);
     f->db.exec("INSERT INTO t_kscs(cc,sjxh,sjxh1,jsid) VALUES('1','7','7',0),('1','9','9',0); INSERT INTO t_cc(cc) VALUES('1')");
     const QString kept = "SELECT rid, quote(kcxh), quote(xh), quote(xm), quote(kcmc) FROM t_bjgmd ORDER BY rid";
     const QStringList rows = f->db.rows(kept);
+    const QString roomOfPaper = "SELECT r.jsm FROM t_kscs k JOIN t_js r ON r.jsid = k.jsid WHERE k.sjxh = ?";
 
     f->w.show();
     pick(f->w.ComboBox1, "1");
@@ -318,15 +321,13 @@ void TestAutoSplit::generatedLargeCourseIsCutInTheRoomsWindow()
         QVERIFY2(m.hasMatch(), qPrintable(line));
         const QString part = m.captured(1);
         listed.append(part);
-        QCOMPARE(f->db.scalar("SELECT count(*) FROM t_bjgmd WHERE sjxh = '" + part + "'"), m.captured(3));
-        QCOMPARE(f->db.scalar("SELECT r.jsm FROM t_kscs k JOIN t_js r ON r.jsid = k.jsid WHERE k.sjxh = '" + part + "'"),
-                 m.captured(4));
+        QCOMPARE(f->db.scalar("SELECT count(*) FROM t_bjgmd WHERE sjxh = ?", {part}), m.captured(3));
+        QCOMPARE(f->db.scalar(roomOfPaper, {part}), m.captured(4));
         // A cut course names the first and last 学号 of the part, shorter numbers first.
         if (const QRegularExpressionMatch cut = range.match(m.captured(2)); cut.hasMatch())
-            QCOMPARE(f->db.rows("SELECT xh FROM t_bjgmd WHERE kcxh = 'K1' AND sjxh = '" + part
-                                + "' ORDER BY length(xh), xh LIMIT 1")
-                         + f->db.rows("SELECT xh FROM t_bjgmd WHERE kcxh = 'K1' AND sjxh = '" + part
-                                      + "' ORDER BY length(xh) DESC, xh DESC LIMIT 1"),
+            QCOMPARE(f->db.rows("SELECT xh FROM t_bjgmd WHERE kcxh = 'K1' AND sjxh = ? ORDER BY length(xh), xh LIMIT 1", {part})
+                         + f->db.rows("SELECT xh FROM t_bjgmd WHERE kcxh = 'K1' AND sjxh = ? ORDER BY length(xh) DESC, xh DESC LIMIT 1",
+                                      {part}),
                      (QStringList{cut.captured(1), cut.captured(2)}));
     }
     QCOMPARE(QSet<QString>(listed.begin(), listed.end()), QSet<QString>(parts.begin(), parts.end()));
@@ -340,7 +341,7 @@ void TestAutoSplit::generatedLargeCourseIsCutInTheRoomsWindow()
     // The period's view shows each part in its room.
     for (const QString& part : parts)
         QVERIFY2(gridRows(f->w.DBGrid1, {0, 6}).contains(
-                     part + "|" + f->db.scalar("SELECT r.jsm FROM t_kscs k JOIN t_js r ON r.jsid = k.jsid WHERE k.sjxh = '" + part + "'")),
+                     part + "|" + f->db.scalar(roomOfPaper, {part})),
                  qPrintable(part));
 }
 

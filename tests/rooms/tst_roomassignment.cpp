@@ -63,7 +63,7 @@ private Q_SLOTS:
     void noRoomsLeavesTheRoomChoiceAsItWas();
 
 private:
-    QString roomId(const QString& name) { return f->db.scalar("SELECT jsid FROM t_js WHERE jsm='" + name + "'"); }
+    QString roomId(const QString& name) { return f->db.scalar("SELECT jsid FROM t_js WHERE jsm=?", {name}); }
     void choosePeriodAndPaper(const QString& period, const QString& paper);
 
     std::unique_ptr<WindowFixture<TForm4>> f;
@@ -192,7 +192,7 @@ void TestRoomAssignment::roomOverCapacityAsksFirst()
     QFETCH(QString, paper);
     QFETCH(QString, room);
     QFETCH(QString, question);
-    f->db.exec("UPDATE t_kscs SET jsid=" + roomId("A101") + " WHERE sjxh='2'");
+    f->db.exec("UPDATE t_kscs SET jsid=? WHERE sjxh='2'", {roomId("A101").toInt()});
     const QString placements = "SELECT sjxh, quote(jsid) FROM t_kscs ORDER BY sjxh";
     const QStringList before = f->db.rows(placements);
     choosePeriodAndPaper(period, paper);
@@ -209,7 +209,7 @@ void TestRoomAssignment::roomOverCapacityAsksFirst()
     } else {
         QCOMPARE(f->dialogs.takeTexts(), QStringList{"指定成功"});
     }
-    QCOMPARE(f->db.scalar("SELECT quote(jsid) FROM t_kscs WHERE sjxh='" + paper + "'"), roomId(room));
+    QCOMPARE(f->db.scalar("SELECT quote(jsid) FROM t_kscs WHERE sjxh=?", {paper}), roomId(room));
 }
 
 void TestRoomAssignment::refusedAssignmentChangesNothing_data()
@@ -233,7 +233,7 @@ void TestRoomAssignment::refusedAssignmentChangesNothing()
         clickRowShowing(f->w.DBGrid1, 0, "1");
     typeInto(f->w.ComboBox2, room);
     // Changed behind the window's back: the refused press still reloads the lists.
-    f->db.exec("UPDATE t_kscs SET jsid=" + roomId("B202") + " WHERE sjxh='2'");
+    f->db.exec("UPDATE t_kscs SET jsid=? WHERE sjxh='2'", {roomId("B202").toInt()});
     f->w.Button1->click();
     QCOMPARE(f->dialogs.takeTexts(), QStringList{message});
     QCOMPARE(f->db.rows("SELECT sjxh, jsid FROM t_kscs ORDER BY sjxh"), (QStringList{"1|0", "2|" + roomId("B202"), "3|0"}));
@@ -285,7 +285,7 @@ void TestRoomAssignment::periodChange()
 
 void TestRoomAssignment::newPeriodAppearsAfterRefreshAndPaperKeepsItsRoom()
 {
-    f->db.exec("UPDATE t_kscs SET jsid=" + roomId("B202") + " WHERE sjxh='2'");
+    f->db.exec("UPDATE t_kscs SET jsid=? WHERE sjxh='2'", {roomId("B202").toInt()});
     choosePeriodAndPaper("1", "2");
     typeInto(f->w.Edit1, "7");
     f->w.Button4->click();

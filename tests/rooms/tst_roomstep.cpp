@@ -34,7 +34,7 @@ void TestRoomStep::autoAssignThenPrintEveryRoomOfATime()
     QVERIFY(QFile::copy(PAIKAO_SOURCE_DIR "/data/Project2.rav", f.db.folder() + "/data/Project2.rav"));
     QRandomGenerator random(2026);
     QStringList roster;
-    QString placements;
+    QList<QVariantList> placements;
     int student = 0;
     for (int p = 1; p <= 30; ++p) {
         const int courses = p == 5 ? 6 : 1 + int(random.bounded(4));
@@ -47,15 +47,18 @@ void TestRoomStep::autoAssignThenPrintEveryRoomOfATime()
                               .arg(++student, 6, 10, QLatin1Char('0'));
             }
         }
-        placements += QStringLiteral("('%1','%2','%2',0),").arg(1 + p % 5).arg(p);
+        placements.append({QString::number(1 + p % 5), QString::number(p), QString::number(p)});
     }
     f.db.addRoster(roster);
-    placements.chop(1);
-    f.db.exec("INSERT INTO t_kscs(cc,sjxh,sjxh1,jsid) VALUES" + placements);
+    f.db.execEach("INSERT INTO t_kscs(cc,sjxh,sjxh1,jsid) VALUES(?,?,?,0)", placements);
+    QList<QVariantList> rooms;
     for (int r = 1; r <= 12; ++r)
-        f.db.exec(QStringLiteral("INSERT INTO t_js(jsm,rnrs) VALUES('R%1',%2)").arg(r, 2, 10, QLatin1Char('0')).arg(30 + 5 * r));
+        rooms.append({QStringLiteral("R%1").arg(r, 2, 10, QLatin1Char('0')), 30 + 5 * r});
+    f.db.execEach("INSERT INTO t_js(jsm,rnrs) VALUES(?,?)", rooms);
+    QList<QVariantList> periods;
     for (int cc = 1; cc <= 5; ++cc)
-        f.db.exec(QStringLiteral("INSERT INTO t_cc(cc,kssj) VALUES('%1','6月%1日 上午')").arg(cc));
+        periods.append({QString::number(cc), QStringLiteral("6月%1日 上午").arg(cc)});
+    f.db.execEach("INSERT INTO t_cc(cc,kssj) VALUES(?,?)", periods);
 
     f.w.show();
     f.w.autoAssignRoomsButton->click();
@@ -83,7 +86,7 @@ void TestRoomStep::autoAssignThenPrintEveryRoomOfATime()
             printed << match.captured() + "|" + header.captured(1);
     }
     printed.sort();
-    const QStringList expected = f.db.rows(QStringLiteral("SELECT xh, jsm FROM hbkap WHERE kssj = '%1' ORDER BY xh").arg(time));
+    const QStringList expected = f.db.rows("SELECT xh, jsm FROM hbkap WHERE kssj = ? ORDER BY xh", {time});
     QCOMPARE(expected.size(), f.db.scalar("SELECT count(*) FROM t_bjgmd b JOIN t_kscs k ON k.sjxh = b.sjxh WHERE k.cc = '1'").toInt());
     QCOMPARE(printed, expected);
     QVERIFY(f.db.scalar("SELECT count(*) FROM t_kscs WHERE cc = '1' AND sjxh1 = '5' AND sjxh <> '5'").toInt() > 0);

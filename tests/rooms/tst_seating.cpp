@@ -240,7 +240,7 @@ void TestSeating::timeOfSeveralPeriodsIsOneSitting()
     QFETCH(QString, secondTime);
     TestDatabase db;
     fillTerm(db);
-    db.exec("UPDATE t_cc SET kssj='" + secondTime + "' WHERE cc='2'");
+    db.exec("UPDATE t_cc SET kssj=? WHERE cc='2'", {secondTime});
     DataModule dm;
     dm.reconfigure();
     const QList<SeatingTime> times = seatingTimes(dm);

@@ -253,7 +253,7 @@ void TestRoster::addStoresAStudentForTheClickedCourse()
     w.Button2->click();
 
     QCOMPARE(f.dialogs.takeTexts(), QStringList{"添加成功"});
-    const QString clickedBz = f.db.scalar("select bz from t_bjgmd where kcxh='K1' and xh='" + f.gridColumn(2).first() + "'");
+    const QString clickedBz = f.db.scalar("select bz from t_bjgmd where kcxh='K1' and xh=?", {f.gridColumn(2).first()});
     QCOMPARE(f.db.rows(allRoster).size(), roster.size() + 1);
     QCOMPARE(f.db.rows(allRoster).last(), "1|K1|S9|新生|C1|高等数学|王老师|数学系|" + clickedBz + "|缓考");
     // Shown at the end of the grid, with the paper's time and room.

@@ -160,6 +160,7 @@ void TestSchemaUpgrade::olderVersionGainsTheLaterTables()
             + db.rows("select name, type, \"notnull\", dflt_value from pragma_table_info('t_js')");
     };
     const QStringList fresh = layout();
+    // A pragma takes no parameter: the version, a number of this test's own, is written in.
     db.exec((version < 3 ? noSeats : QString()) + dropped + QStringLiteral("PRAGMA user_version = %1;").arg(version)
             + "INSERT INTO t_js(jsm,rnrs) VALUES('A101',40),('B202',30); DELETE FROM t_js WHERE jsm='B202';");
     db.addRoster({" 1|K1|S1|甲|C1|数学|王|数学系||补考"});

@@ -103,7 +103,7 @@ void TestSameTime::clashOrNot()
     QFETCH(QString, firstTime);
     QFETCH(QString, addedRow);
     if (!firstTime.isEmpty())
-        db->exec(QStringLiteral("update t_cc set kssj='%1' where cc='1'").arg(firstTime));
+        db->exec(QStringLiteral("update t_cc set kssj=? where cc='1'"), {firstTime});
     if (!addedRow.isEmpty())
         db->addRoster({addedRow});
 
@@ -115,7 +115,7 @@ void TestSameTime::clashOrNot()
     QCOMPARE(clash->xh, student);
     QCOMPARE(clash->students, students);
     // The refusal names the time the other period has, as stored.
-    QCOMPARE(clash->time, db->scalar(QStringLiteral("select trim(kssj) from t_cc where cc='%1'").arg(otherPeriod)));
+    QCOMPARE(clash->time, db->scalar(QStringLiteral("select trim(kssj) from t_cc where cc=?"), {otherPeriod}));
 }
 
 void TestSameTime::theRefusalNamesStudentAndBothPapers()
