@@ -77,6 +77,7 @@ void TestTermSafety::checkerFindsEachBrokenRule_data()
     QTest::newRow("one room, overlapping") << "UPDATE t_kscs SET jsid=1 WHERE sjxh='P2';"
                                               "UPDATE t_cc SET kssj='2027-01-11 09:30-11:00' WHERE cc='2'" << "capacity";
     QTest::newRow("over its seats") << "UPDATE t_js SET rnrs=1 WHERE jsm='R2'" << "capacity";
+    QTest::newRow("a second room of its name, fewer seats") << "INSERT INTO t_js(jsm,rnrs) VALUES('R2',1)" << "capacity";
     QTest::newRow("invigilator in two rooms") << "INSERT INTO t_jkap(cc,jsid,jkid,sg) VALUES('2',2,1,1);"
                                                  "UPDATE t_cc SET kssj='2027-01-11 09:00-10:00' WHERE cc='2'" << "twice";
     QTest::newRow("duty of nobody") << "INSERT INTO t_jkap(cc,jsid,jkid,sg) VALUES('2',2,7,0)" << "twice";

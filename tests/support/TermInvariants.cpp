@@ -108,7 +108,8 @@ void capacity(TestDatabase& db, const Periods& periods, QStringList& faults)
     QHash<QString, int> capacityOf;
     for (const QString& row : db.rows(
              "select lower(r.jsm), lower(trim(k.cc)), count(distinct lower(trim(b.xh)) || '|' || lower(k.sjxh)),"
-             " (select rnrs from t_js x where x.jsm = r.jsm order by x.jsid limit 1)"
+             // Two rooms of one name are one room of the fewer seats.
+             " (select min(rnrs) from t_js x where lower(x.jsm) = lower(r.jsm))"
              " from t_kscs k join t_js r on r.jsid = k.jsid join t_bjgmd b on b.sjxh = k.sjxh"
              " group by lower(r.jsm), lower(trim(k.cc))")) {
         const QStringList v = row.split(u'|');
