@@ -1,10 +1,10 @@
 #include "periods/Spreading.h"
+#include "periods/RuleRepair.h"
 #include "periods/RuleTracker.h"
 #include "periods/SpreadState.h"
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cmath>
 #include <ctime>
 #include <map>
@@ -70,18 +70,6 @@ private:
     double quick; // the share of the budget for the quick cooling
 };
 
-// With a capacity, a move may not put more candidates in a period than it
-// allows, unless the period had more before and loses some.
-bool fits(const SpreadState& state, const SpreadState::Chain& chain, const std::optional<int>& capacity)
-{
-    if (!capacity)
-        return true;
-    const long long gain = chain.toFrom - chain.toOther;
-    const long long from = state.load(chain.from) + gain;
-    const long long other = state.load(chain.other) - gain;
-    return (from <= *capacity || gain <= 0) && (other <= *capacity || gain >= 0);
-}
-
 // Simulated annealing over Kempe chains (mostly single papers) and period
 // exchanges; in each cooling the temperature falls geometrically from `hot`
 // to `cold`.
@@ -99,18 +87,14 @@ public:
 
     void cool(double fraction) { temperature = hot * std::pow(cold / hot, fraction); }
 
+    // One move; with rules, only once every hard rule is kept, and it
+    // keeps them all.
     void step()
     {
-        const int paper = pickPaper();
-        const int other = otherPeriod(state.periodOf(paper));
-        if (const int mend = mendingPeriod(paper); mend >= 0) {
-            const SpreadState::Chain chain = state.chain(paper, mend);
-            if (fits(state, chain, search.capacity) && acceptsWithRules(chain.delta, state.chainMembers(), chain.from, chain.other))
-                state.apply(chain);
-            return;
-        }
+        const int paper = anyPaper(random);
+        const int from = state.periodOf(paper);
+        const int other = otherPeriod(from);
         if (unit(random) < exchangeShare) {
-            const int from = state.periodOf(paper);
             const long long delta = state.exchangeDelta(from, other);
             if (!rules) {
                 if (accepts(delta))
@@ -127,7 +111,7 @@ public:
         }
         const bool single = unit(random) >= chainShare;
         const SpreadState::Chain chain = state.chain(paper, single ? freePeriod(paper, other) : other);
-        if (!fits(state, chain, search.capacity))
+        if (!state.fits(chain, search.capacity))
             return;
         if (rules ? acceptsWithRules(chain.delta, state.chainMembers(), chain.from, chain.other) : accepts(chain.delta))
             state.apply(chain);
@@ -135,13 +119,6 @@ public:
 
 private:
     static constexpr double exchangeShare = 0.01;
-    // While rules are broken, a move that breaks k more is taken with
-    // probability exp(-k / repairTemperature), whatever it does to the cost:
-    // rarely, but often enough to leave a dead end.
-    static constexpr double repairTemperature = 0.3;
-    // While rules are broken, the papers tried before settling for one
-    // that breaks none.
-    static constexpr int repairTries = 8;
     // Kempe chains cost a walk through the papers of two periods; a single
     // paper's move costs a look-up, so most moves are single.
     static constexpr double chainShare = 0.2;
@@ -162,43 +139,6 @@ private:
                 return p;
     }
 
-    // Any paper; while rules are broken, preferably one that breaks one,
-    // since moving the others rarely mends anything.
-    int pickPaper()
-    {
-        int paper = anyPaper(random);
-        if (rules && rules->hard() > 0)
-            for (int tries = 1; tries < repairTries && !rules->breaks(paper); ++tries)
-                paper = anyPaper(random);
-        return paper;
-    }
-
-    // While rules are broken, a period that mends a rule of `paper`: one it
-    // may take when it sits where it may not, its partner's when they should
-    // sit together; -1 when there is none to mend. A random period would
-    // seldom be the one.
-    int mendingPeriod(int paper)
-    {
-        if (!rules || rules->hard() == 0)
-            return -1;
-        const SpreadRules& given = *search.rules;
-        const int from = state.periodOf(paper);
-        if (paper < int(given.allowed.size()) && !given.allowed[paper].empty() && !given.allowed[paper][from]) {
-            const std::vector<char>& row = given.allowed[paper];
-            const int count = int(std::count(row.begin(), row.end(), 1));
-            if (count == 0)
-                return -1;
-            int pick = std::uniform_int_distribution<int>(0, count - 1)(random);
-            for (int p = 0;; ++p)
-                if (row[p] && pick-- == 0)
-                    return p;
-        }
-        for (const auto& [a, b] : given.together)
-            if ((a == paper || b == paper) && state.periodOf(a) != state.periodOf(b))
-                return state.periodOf(a == paper ? b : a);
-        return -1;
-    }
-
     int otherPeriod(int from)
     {
         const int other = anyOtherPeriod(random);
@@ -210,30 +150,12 @@ private:
         return delta <= 0 || unit(random) < std::exp(-double(delta) / temperature);
     }
 
-    bool takes(long long delta, long long hardChange, long long outsideChange, bool kept)
-    {
-        // A paper that sits where it may stays there: papers fixed to a
-        // time would otherwise be pushed out by chains mending the limits
-        // and seldom find their way back.
-        if (outsideChange > 0)
-            return false;
-        // Before every rule is kept the cost is worth nothing: the search
-        // wanders freely among placements that break as many.
-        if (hardChange == 0)
-            return !kept || accepts(delta);
-        if (hardChange < 0)
-            return true;
-        return !kept && unit(random) < std::exp(-double(hardChange) / repairTemperature);
-    }
-
     // The rules' account follows the move at once and goes back when the
-    // move is not taken. Once every hard rule is kept no move may break
-    // one again; before that, the search only mends them.
+    // move breaks a hard rule or the annealing turns it down.
     bool acceptsWithRules(long long delta, const std::vector<int>& papers, int a, int b)
     {
-        const bool kept = rules->hard() == 0;
         const RuleTracker::Change change = rules->swap(papers, a, b);
-        if (takes(delta + change.soft, change.hard, change.outside, kept))
+        if (change.hard == 0 && accepts(delta + change.soft))
             return true;
         rules->swap(papers, a, b);
         return false;
@@ -317,37 +239,46 @@ Colouring spreadPapers(const Enrolments& enrolments, const Colouring& start, con
     if (enrolments.papers == 0 || layout.position.size() < 2)
         return start;
     const WeightedGraph graph(enrolments);
-    SpreadState state(graph, start, layout);
+    SpreadState state(graph, start, layout, search.rules ? search.rules->together : std::vector<std::pair<int, int>> {});
     std::optional<RuleTracker> rules;
-    if (search.rules)
+    std::optional<RuleRepair> repair;
+    if (search.rules) {
         rules.emplace(*search.rules, enrolments, start, layout);
+        repair.emplace(state, *rules, search.capacity, search.seed);
+    }
     Annealing annealing(state, search, rules ? &*rules : nullptr);
     const Budget budget(search);
 
-    const auto keeps = [&] { return !rules || rules->hard() == 0; };
+    // The best placement so far: the fewest hard breaches, then the lowest cost.
+    const auto hard = [&] { return rules ? rules->hard() : 0; };
     const auto value = [&] { return state.total() + (rules ? rules->soft() : 0); };
     Colouring best = state.placement();
-    long long bestTotal = keeps() ? value() : LLONG_MAX;
+    long long bestHard = hard(), bestTotal = value();
     const double students = double(std::max<std::size_t>(1, enrolments.students.size()));
     const auto keepIfBetter = [&] {
-        if (!keeps() || value() >= bestTotal)
+        if (hard() > bestHard || (hard() == bestHard && value() >= bestTotal))
             return;
+        bestHard = hard();
         bestTotal = value();
         best = state.placement();
-        if (search.improved)
+        if (search.improved && bestHard == 0)
             search.improved(double(bestTotal) / students);
     };
-    if (search.improved && bestTotal != LLONG_MAX)
+    if (search.improved && bestHard == 0)
         search.improved(double(bestTotal) / students);
 
     for (long long iteration = 0;; ++iteration) {
-        if ((iteration & 1023) == 0) {
+        // A repair step weighs every period, so the budget is asked after each.
+        if ((iteration & 1023) == 0 || hard() > 0) {
             keepIfBetter();
             if (budget.spent(iteration) || (search.cancelled && search.cancelled()))
                 break;
             annealing.cool(budget.cooling(iteration));
         }
-        annealing.step();
+        if (hard() > 0)
+            repair->step();
+        else
+            annealing.step();
     }
     keepIfBetter();
     return best;
