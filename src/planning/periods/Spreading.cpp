@@ -87,13 +87,19 @@ public:
 
     void cool(double fraction) { temperature = hot * std::pow(cold / hot, fraction); }
 
-    // One move; with rules, only once every hard rule is kept, and it
-    // keeps them all.
+    // One move; while rules are broken it mends them cheaply, once every
+    // hard rule is kept no move breaks one again.
     void step()
     {
-        const int paper = anyPaper(random);
+        const int paper = pickPaper();
         const int from = state.periodOf(paper);
         const int other = otherPeriod(from);
+        if (const int mend = mendingPeriod(paper); mend >= 0) {
+            const SpreadState::Chain chain = state.chain(paper, mend);
+            if (state.fits(chain, search.capacity) && acceptsWithRules(chain.delta, state.chainMembers(), chain.from, chain.other))
+                state.apply(chain);
+            return;
+        }
         if (unit(random) < exchangeShare) {
             const long long delta = state.exchangeDelta(from, other);
             if (!rules) {
@@ -119,6 +125,13 @@ public:
 
 private:
     static constexpr double exchangeShare = 0.01;
+    // While rules are broken, a move that breaks k more is taken with
+    // probability exp(-k / repairTemperature), whatever it does to the cost:
+    // rarely, but often enough to leave a dead end.
+    static constexpr double repairTemperature = 0.3;
+    // While rules are broken, the papers tried before settling for one
+    // that breaks none.
+    static constexpr int repairTries = 8;
     // Kempe chains cost a walk through the papers of two periods; a single
     // paper's move costs a look-up, so most moves are single.
     static constexpr double chainShare = 0.2;
@@ -139,6 +152,43 @@ private:
                 return p;
     }
 
+    // Any paper; while rules are broken, preferably one that breaks one,
+    // since moving the others rarely mends anything.
+    int pickPaper()
+    {
+        int paper = anyPaper(random);
+        if (rules && rules->hard() > 0)
+            for (int tries = 1; tries < repairTries && !rules->breaks(paper); ++tries)
+                paper = anyPaper(random);
+        return paper;
+    }
+
+    // While rules are broken, a period that mends a rule of `paper`: one it
+    // may take when it sits where it may not, its partner's when they should
+    // sit together; -1 when there is none to mend. A random period would
+    // seldom be the one.
+    int mendingPeriod(int paper)
+    {
+        if (!rules || rules->hard() == 0)
+            return -1;
+        const SpreadRules& given = *search.rules;
+        const int from = state.periodOf(paper);
+        if (paper < int(given.allowed.size()) && !given.allowed[paper].empty() && !given.allowed[paper][from]) {
+            const std::vector<char>& row = given.allowed[paper];
+            const int count = int(std::count(row.begin(), row.end(), 1));
+            if (count == 0)
+                return -1;
+            int pick = std::uniform_int_distribution<int>(0, count - 1)(random);
+            for (int p = 0;; ++p)
+                if (row[p] && pick-- == 0)
+                    return p;
+        }
+        for (const auto& [a, b] : given.together)
+            if ((a == paper || b == paper) && state.periodOf(a) != state.periodOf(b))
+                return state.periodOf(a == paper ? b : a);
+        return -1;
+    }
+
     int otherPeriod(int from)
     {
         const int other = anyOtherPeriod(random);
@@ -150,12 +200,30 @@ private:
         return delta <= 0 || unit(random) < std::exp(-double(delta) / temperature);
     }
 
+    bool takes(long long delta, long long hardChange, long long outsideChange, bool kept)
+    {
+        // A paper that sits where it may stays there: papers fixed to a
+        // time would otherwise be pushed out by chains mending the limits
+        // and seldom find their way back.
+        if (outsideChange > 0)
+            return false;
+        // Before every rule is kept the cost is worth nothing: the search
+        // wanders freely among placements that break as many.
+        if (hardChange == 0)
+            return !kept || accepts(delta);
+        if (hardChange < 0)
+            return true;
+        return !kept && unit(random) < std::exp(-double(hardChange) / repairTemperature);
+    }
+
     // The rules' account follows the move at once and goes back when the
-    // move breaks a hard rule or the annealing turns it down.
+    // move is not taken. Once every hard rule is kept no move may break
+    // one again; before that, the search only mends them.
     bool acceptsWithRules(long long delta, const std::vector<int>& papers, int a, int b)
     {
+        const bool kept = rules->hard() == 0;
         const RuleTracker::Change change = rules->swap(papers, a, b);
-        if (change.hard == 0 && accepts(delta + change.soft))
+        if (takes(delta + change.soft, change.hard, change.outside, kept))
             return true;
         rules->swap(papers, a, b);
         return false;
@@ -247,6 +315,10 @@ Colouring spreadPapers(const Enrolments& enrolments, const Colouring& start, con
         repair.emplace(state, *rules, search.capacity, search.seed);
     }
     Annealing annealing(state, search, rules ? &*rules : nullptr);
+    // While rules are broken, the annealing's cheap mending moves do most of
+    // the work; a tabu step, which weighs every period, now and then leads
+    // the search out of the dead ends they leave.
+    constexpr long long tabuEvery = 64;
     const Budget budget(search);
 
     // The best placement so far: the fewest hard breaches, then the lowest cost.
@@ -268,14 +340,13 @@ Colouring spreadPapers(const Enrolments& enrolments, const Colouring& start, con
         search.improved(double(bestTotal) / students);
 
     for (long long iteration = 0;; ++iteration) {
-        // A repair step weighs every period, so the budget is asked after each.
-        if ((iteration & 1023) == 0 || hard() > 0) {
+        if ((iteration & 1023) == 0) {
             keepIfBetter();
             if (budget.spent(iteration) || (search.cancelled && search.cancelled()))
                 break;
             annealing.cool(budget.cooling(iteration));
         }
-        if (hard() > 0)
+        if (hard() > 0 && iteration % tabuEvery == 0)
             repair->step();
         else
             annealing.step();
