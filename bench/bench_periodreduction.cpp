@@ -41,7 +41,7 @@ void reduce(benchmark::State& state, const char* set, int bestKnown, bool proved
 
         start = Clock::now();
         const int found = colourCount(periods);
-        const QString fault = found < placed.periods ? writePeriods(term.dm, placed, periods) : QString();
+        const QString fault = found < placed.periods ? writePeriods(term.dm, placed, periods).fault : QString();
         const double writing = secondsSince(start);
         if (!fault.isEmpty()) {
             qWarning("%s", qPrintable(fault));

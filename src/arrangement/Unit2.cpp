@@ -139,11 +139,11 @@ void TForm2::Button3Click()
 {
     if (!dialogs.confirm(QStringLiteral("是否清空？ ")))
         return;
-    executeOn(dm.ADOQuery1, "delete * from t_kscs   ");
+    const int dutiesDropped = clearSchedule(dm);
     Label1->clear();
     Label5->clear();
-    executeOn(dm.ADOQuery20, "delete * from t_cc ");
-    dialogs.message(QStringLiteral("删除完毕"));
+    dialogs.message(dutiesDropped == 0 ? QStringLiteral("删除完毕")
+                                       : QStringLiteral("删除完毕\n原有 %1 条监考安排的考场已没有考生，已一并删除。").arg(dutiesDropped));
     setScheduled(false);
 }
 
@@ -166,13 +166,13 @@ void TForm2::reducePeriodsClick()
     }
     if (!dialogs.confirm(QStringLiteral("可将 %1 场减少为 %2 场，是否采用？").arg(placed.periods).arg(found)))
         return;
-    const QString fault = writePeriods(dm, placed, periods);
-    if (!fault.isEmpty()) {
-        dialogs.message(fault);
+    const PeriodsWritten written = writePeriods(dm, placed, periods);
+    if (!written.fault.isEmpty()) {
+        dialogs.message(written.fault);
         return;
     }
     Label5->setText(QString::number(found));
-    dialogs.message(QStringLiteral("处理完毕"));
+    dialogs.message(written.doneText());
 }
 
 // Runs the search on this thread, letting the window take the stop (the same

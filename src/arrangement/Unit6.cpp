@@ -7,8 +7,8 @@
 #include "DbError.h"
 #include "Guard.h"
 #include "time/ExamTime.h"
-#include "time/SameTime.h"
 #include "SlotSteps.h"
+#include "periods/PeriodTime.h"
 #include "periods/SpreadAdoption.h"
 #include "SpreadTimesDialog.h"
 #include "SpreadsheetApp.h"
@@ -137,18 +137,14 @@ void TForm6::Button1Click()
         dialogs.message(QStringLiteral("请先在列表中选择场次"));
         return;
     }
-    // Periods with one time are sat together: refused while they share a
-    // student, and the typed time stays for correcting.
-    if (const auto clash = sameTimeClash(dm, Label2->text(), Edit1->text())) {
-        dialogs.warning(clash->text());
+    // Refused while it puts a student in two papers at once or breaks a
+    // rule; the typed time stays for correcting.
+    const PeriodTimeStore store = storePeriodTime(dm, Label2->text(), Edit1->text());
+    if (!store.refusal.isEmpty()) {
+        dialogs.warning(store.refusal);
         return;
     }
-    if (const auto broken = ruleBrokenByTime(readRules(dm), readTermTimetable(dm), Label2->text(), Edit1->text())) {
-        dialogs.warning(QStringLiteral("这个时间不符合排考要求：%1").arg(ruleText(*broken, paperCourses(dm))));
-        return;
-    }
-    executeOn(dm.ADOQuery12, SqlText("    update t_cc set kssj='") + Edit1->text() + "' where cc='" + Label2->text() + "'       ");
-    dialogs.message(QStringLiteral("修改成功"));
+    dialogs.message(store.doneText());
     Edit1->clear();
     openPeriods();
 }
@@ -190,7 +186,7 @@ void TForm6::spreadTimesClick()
                                         dated ? planned.layout : outcome.periods.layout);
     ruleCounts.after = breachesPerRule(ruleCounts.rules, planned, outcome.spread, outcome.periods.times,
                                        outcome.periods.layout);
-    const SpreadLoss loss = spreadLoss(dm, planned, outcome.spread, int(outcome.periods.times.size()));
+    const SpreadLoss loss = spreadLoss(dm, planned, outcome.spread, outcome.periods.times);
     // A timetable worse than the current one is offered, but Enter declines it.
     if (!dialogs.confirmLong(spreadComparisonText(before, after, planned, outcome, dated, loss, ruleCounts), after.cost <= before.cost))
         return;

@@ -30,7 +30,13 @@ RestoreWindow::RestoreWindow(DataModule& dm, Dialogs& dialogs, QWidget* parent)
     copyList->setSelectionMode(QAbstractItemView::SingleSelection);
     copyList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     copyList->verticalHeader()->hide();
-    copyList->horizontalHeader()->setStretchLastSection(true);
+    // A backup's path is long (the clerk's data folder lies deep in the home
+    // folder): its column takes the rest of the width and, where even that
+    // is too narrow, keeps both ends of the path, the whole of it in the tip.
+    copyList->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    copyList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    copyList->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    copyList->setTextElideMode(Qt::ElideMiddle);
     setEmptyListText(copyList, QStringLiteral("还没有备份：数据初始化之前会自动备份"));
     restoreButton = named(new QPushButton(QStringLiteral("恢复"), this), "restoreButton");
     closeButton = named(new QPushButton(QStringLiteral("退出"), this), "closeButton");
@@ -43,7 +49,8 @@ RestoreWindow::RestoreWindow(DataModule& dm, Dialogs& dialogs, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(copyList, 1);
     layout->addLayout(buttons);
-    resize(560, 360);
+    // Wide enough for a path under a home folder, well inside a 1366×768 screen.
+    resize(900, 400);
 
     connect(restoreButton, &QPushButton::clicked, this, guarded(dialogs, [this] { restoreClick(); }));
     connect(closeButton, &QPushButton::clicked, this, [this] { close(); });
@@ -67,9 +74,10 @@ void RestoreWindow::fillList()
                              : copy.rosterRows < 0  ? QStringLiteral("无法读取")
                                                     : QString::number(copy.rosterRows);
         copyList->setItem(row, 1, new QTableWidgetItem(rows));
-        copyList->setItem(row, 2, new QTableWidgetItem(QDir::toNativeSeparators(copy.path)));
+        auto* path = new QTableWidgetItem(QDir::toNativeSeparators(copy.path));
+        path->setToolTip(path->text());
+        copyList->setItem(row, 2, path);
     }
-    copyList->resizeColumnsToContents();
 }
 
 void RestoreWindow::restoreClick()

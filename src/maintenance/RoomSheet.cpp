@@ -5,8 +5,10 @@
 #include "SlotSteps.h"
 #include "Transaction.h"
 #include "Workbook.h"
+#include "rooms/RoomCapacity.h"
 
 #include <QHash>
+#include <functional>
 #include <QRegularExpression>
 
 namespace {
@@ -58,7 +60,36 @@ void addRoom(DataModule& dm, const QString& name, const QString& capacity, const
                                      + "' where jsid=(select max(jsid) from t_js)");
 }
 
-RoomImport importRooms(DataModule& dm, const Worksheet& sheet)
+namespace {
+
+// Runs `change` (inside the caller's transaction) and names the rooms it
+// leaves over their seats: rooms over them already were so before, only
+// those the change makes so count.
+QStringList newlyOverfull(DataModule& dm, const std::function<void()>& change)
+{
+    const QStringList before = overfullRooms(dm);
+    change();
+    QStringList overfull;
+    for (const QString& room : overfullRooms(dm))
+        if (!before.contains(room))
+            overfull.append(room);
+    return overfull;
+}
+
+} // namespace
+
+QStringList addRoomUnlessOverfull(DataModule& dm, const QString& name, const QString& capacity, const QString& rows,
+                                  const QString& columns, bool overfullAllowed)
+{
+    QStringList overfull;
+    inTransaction(dm.ADOConnection1, [&] {
+        overfull = newlyOverfull(dm, [&] { addRoom(dm, name, capacity, rows, columns); });
+        return overfull.isEmpty() || overfullAllowed;
+    });
+    return overfullAllowed ? QStringList() : overfull;
+}
+
+RoomImport importRooms(DataModule& dm, const Worksheet& sheet, bool overfullAllowed)
 {
     // Columns A (name) and B (capacity); C and D (rows and columns) only
     // when their headings say so, as sheets carry remarks there.
@@ -71,20 +102,35 @@ RoomImport importRooms(DataModule& dm, const Worksheet& sheet)
     RoomImport result;
     inTransaction(dm.ADOConnection1, [&] {
         const auto seats = [](const QStringList& cells) { return QString::number(cells[1].toInt()); };
-        result = importKeyedRows(
-            sheet, roomSheet, roomsByName(dm.ADOQuery10),
-            [&](const QStringList& ids, const QStringList& cells) {
-                for (const QString& id : ids) {
-                    executeOn(dm.ADOQuery10, SqlText("update t_js set rnrs='") + seats(cells) + "' where jsid='" + id + "'");
-                    if (!rows(cells).isEmpty())
-                        executeOn(dm.ADOQuery10, SqlText("update t_js set ps='") + rows(cells) + "',ls='" + columns(cells)
-                                                     + "' where jsid='" + id + "'");
-                }
-            },
-            [&](const QStringList& cells) { addRoom(dm, cells[0], seats(cells), rows(cells), columns(cells)); });
+        const auto import = [&] {
+            return importKeyedRows(
+                sheet, roomSheet, roomsByName(dm.ADOQuery10),
+                [&](const QStringList& ids, const QStringList& cells) {
+                    for (const QString& id : ids) {
+                        executeOn(dm.ADOQuery10, SqlText("update t_js set rnrs='") + seats(cells) + "' where jsid='" + id + "'");
+                        if (!rows(cells).isEmpty())
+                            executeOn(dm.ADOQuery10, SqlText("update t_js set ps='") + rows(cells) + "',ls='" + columns(cells)
+                                                         + "' where jsid='" + id + "'");
+                    }
+                },
+                [&](const QStringList& cells) { addRoom(dm, cells[0], seats(cells), rows(cells), columns(cells)); });
+        };
+        result.overfull = newlyOverfull(dm, [&] { static_cast<SheetImport&>(result) = import(); });
+        if (!result.overfull.isEmpty() && !overfullAllowed) {
+            static_cast<SheetImport&>(result) = {};
+            return false;
+        }
+        result.overfull.clear();
         return true;
     });
     return result;
+}
+
+QString roomOverfullQuestion(const QString& what, const QStringList& overfull)
+{
+    return QStringLiteral("按%1的容纳人数，以下教室坐不下已安排的考生：\n%2\n"
+                          "仍要保存吗？保存后请在“3.指定教室”中重新安排这些教室。")
+        .arg(what, overfull.join(u'\n'));
 }
 
 QString roomImportReport(const RoomImport& result)

@@ -7,12 +7,17 @@
 #include "KeyedRows.h"
 
 #include <QString>
+#include <QStringList>
 
 class DataModule;
 class Worksheet;
 
-// What an import of rooms did, counted in sheet rows.
-using RoomImport = SheetImport;
+// What an import of rooms did, counted in sheet rows; or, when it wrote
+// nothing because capacities it lowers no longer seat the rooms' papers,
+// those rooms (overfullRooms).
+struct RoomImport : SheetImport {
+    QStringList overfull;
+};
 
 // Empty when the rows and columns of seats are both empty, or both whole
 // numbers above 0 that seat the capacity; else why not.
@@ -29,8 +34,22 @@ void addRoom(DataModule& dm, const QString& name, const QString& capacity, const
 // becomes a new room. A row with an empty name, a capacity that is not a
 // whole number above 0, rows and columns that roomLayoutProblem refuses, or
 // a name an earlier row already had is skipped and listed; a row empty in both columns is passed
-// over. One transaction: an error leaves the rooms as they were.
-RoomImport importRooms(DataModule& dm, const Worksheet& sheet);
+// over. One transaction: an error leaves the rooms as they were, and so does
+// a capacity that leaves a room over its seats where it was not, unless
+// `overfullAllowed` (the clerk was asked).
+RoomImport importRooms(DataModule& dm, const Worksheet& sheet, bool overfullAllowed = false);
+
+// Adds the room as addRoom does, in one transaction. A room of a name
+// counts its smallest capacity: when the new one leaves rooms of that name
+// over their seats where they were not (overfullRooms), nothing is written,
+// unless `overfullAllowed` (the clerk was asked), and those rooms are
+// returned; empty when it was added.
+QStringList addRoomUnlessOverfull(DataModule& dm, const QString& name, const QString& capacity, const QString& rows,
+                                  const QString& columns, bool overfullAllowed);
+
+// The question before storing capacities that leave those rooms over their
+// seats; `what` names where the capacities come from ("表中", "新教室").
+QString roomOverfullQuestion(const QString& what, const QStringList& overfull);
 
 // The import in the user's words, for one box.
 QString roomImportReport(const RoomImport& result);

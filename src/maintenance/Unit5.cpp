@@ -117,7 +117,13 @@ void TForm5::Button1Click()
         dialogs.message(problem + QStringLiteral("。"));
         return;
     }
-    addRoom(dm, Edit1->text(), Edit2->text(), rows, columns);
+    // A room of a name already listed seats no more than the smallest of them.
+    if (const QStringList overfull = addRoomUnlessOverfull(dm, Edit1->text(), Edit2->text(), rows, columns, false);
+        !overfull.isEmpty()) {
+        if (!dialogs.confirm(roomOverfullQuestion(QStringLiteral("新教室"), overfull)))
+            return;
+        addRoomUnlessOverfull(dm, Edit1->text(), Edit2->text(), rows, columns, true);
+    }
     openRoomList();
     dialogs.message(QStringLiteral("增加成功"));
     Edit1->clear();
@@ -154,7 +160,13 @@ void TForm5::importRoomsClick()
     if (path.isEmpty())
         return;
     try {
-        const RoomImport result = importRooms(dm, Workbook::open(path).firstSheet());
+        const Workbook book = Workbook::open(path);
+        RoomImport result = importRooms(dm, book.firstSheet());
+        if (!result.overfull.isEmpty()) {
+            if (!dialogs.confirm(roomOverfullQuestion(QStringLiteral("表中"), result.overfull)))
+                return;
+            result = importRooms(dm, book.firstSheet(), true);
+        }
         openRoomList();
         dialogs.message(roomImportReport(result));
     } catch (const std::exception& e) {

@@ -4,12 +4,13 @@
 #include "TextMeasure.h"
 
 #include <algorithm>
+#include <utility>
 
 // Places text, rules and shades on a laid-out page, in millimetres; text is
 // cut short with "…" where it would not fit its box.
 class PageWriter {
 public:
-    explicit PageWriter(LaidOutPage& page) : page(page) { }
+    explicit PageWriter(LaidOutPage& page, TextMeasure measure = {}) : page(page), measure(std::move(measure)) { }
 
     void text(const QRectF& rect, const QString& s, const ReportFont& font, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
     {
@@ -73,7 +74,8 @@ public:
 // "第 i 页　共 n 页" at the right of `foot` on every page of the report.
 inline void numberPages(LaidOutReport& report, const QRectF& foot, const ReportFont& font)
 {
+    const TextMeasure measure;
     for (int i = 0; i < report.pages.size(); ++i)
-        PageWriter(report.pages[i]).text(foot, QStringLiteral("第 %1 页　共 %2 页").arg(i + 1).arg(report.pages.size()), font,
-                                         Qt::AlignRight | Qt::AlignVCenter);
+        PageWriter(report.pages[i], measure)
+            .text(foot, QStringLiteral("第 %1 页　共 %2 页").arg(i + 1).arg(report.pages.size()), font, Qt::AlignRight | Qt::AlignVCenter);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QList>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -16,6 +17,11 @@ struct ReportFont {
 
     bool operator==(const ReportFont&) const = default;
 };
+
+inline size_t qHash(const ReportFont& font, size_t seed = 0)
+{
+    return qHashMulti(seed, font.family, font.pointSize, font.bold);
+}
 
 // A line of text in segments spread across the width: the first is aligned
 // left, the last right, the ones between centred. Segments may hold

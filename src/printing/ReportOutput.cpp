@@ -1,8 +1,9 @@
 #include "ReportOutput.h"
 
+#include "TextPainter.h"
+
 #include <QFile>
 #include <QPainter>
-#include <optional>
 
 namespace {
 
@@ -11,21 +12,27 @@ constexpr double dashMm = 2;
 
 void paintRules(QPainter& painter, const QList<PlacedRule>& rules, double dotsPerMm, bool dashed)
 {
-    double penWidth = -1;
-    for (const PlacedRule& rule : rules) {
-        // A pen is set only where the width changes: a page holds hundreds of rules.
-        if (rule.width != penWidth) {
-            penWidth = rule.width;
-            QPen pen(Qt::black, rule.width * dotsPerMm, Qt::SolidLine, dashed ? Qt::FlatCap : Qt::SquareCap);
-            if (dashed)
-                pen.setDashPattern({dashMm / rule.width, dashMm / rule.width});
-            painter.setPen(pen);
-        }
-        painter.drawLine(QLineF(rule.line.p1() * dotsPerMm, rule.line.p2() * dotsPerMm));
+    // The rules of one width go out as one path under one pen: a page holds
+    // hundreds of rules in two or three widths.
+    QList<double> widths;
+    for (const PlacedRule& rule : rules)
+        if (!widths.contains(rule.width))
+            widths.append(rule.width);
+    QList<QLineF> lines;
+    for (const double width : widths) {
+        QPen pen(Qt::black, width * dotsPerMm, Qt::SolidLine, dashed ? Qt::FlatCap : Qt::SquareCap);
+        if (dashed)
+            pen.setDashPattern({dashMm / width, dashMm / width});
+        painter.setPen(pen);
+        lines.clear();
+        for (const PlacedRule& rule : rules)
+            if (rule.width == width)
+                lines.append(QLineF(rule.line.p1() * dotsPerMm, rule.line.p2() * dotsPerMm));
+        painter.drawLines(lines);
     }
 }
 
-void paintContent(QPainter& painter, const LaidOutPage& page, double dotsPerMm)
+void paintContent(QPainter& painter, TextPainter& texts, const LaidOutPage& page, double dotsPerMm)
 {
     const auto toDevice = [&](const QRectF& r) {
         return QRectF(r.x() * dotsPerMm, r.y() * dotsPerMm, r.width() * dotsPerMm, r.height() * dotsPerMm);
@@ -34,25 +41,22 @@ void paintContent(QPainter& painter, const LaidOutPage& page, double dotsPerMm)
         painter.fillRect(toDevice(shade), QColor(232, 232, 232));
     paintRules(painter, page.rules, dotsPerMm, false);
     paintRules(painter, page.dashedRules, dotsPerMm, true);
+    // A text that cannot wait for the page's glyphs is drawn at once, in black.
     painter.setPen(Qt::black);
-    std::optional<ReportFont> font;
-    for (const PlacedText& text : page.texts) {
-        if (!font || !(*font == text.font)) {
-            font = text.font;
-            painter.setFont(makeFont(text.font));
-        }
-        painter.drawText(toDevice(text.rect), int(text.alignment) | Qt::TextSingleLine, text.text);
-    }
+    for (const PlacedText& text : page.texts)
+        texts.add(text, dotsPerMm);
 }
 
-void paintPage(QPainter& painter, const LaidOutPage& page, double dotsPerMm)
+void paintPage(QPainter& painter, TextPainter& texts, const LaidOutPage& page, double dotsPerMm)
 {
-    paintContent(painter, page, dotsPerMm);
+    paintContent(painter, texts, page, dotsPerMm);
     if (page.drawLater) {
         LaidOutPage drawn;
         page.drawLater(drawn);
-        paintContent(painter, drawn, dotsPerMm);
+        paintContent(painter, texts, drawn, dotsPerMm);
     }
+    painter.setPen(Qt::black);
+    texts.paintPage();
 }
 
 } // namespace
@@ -86,6 +90,7 @@ PaintResult paintReport(const LaidOutReport& report, QPrinter& printer, const Re
     const qsizetype pages = report.pages.size();
     const bool collate = printer.collateCopies();
     const double dotsPerMm = printer.resolution() / 25.4;
+    TextPainter texts(painter);
     for (qsizetype i = 0; i < copies * pages; ++i) {
         // Collated: 1 2 3 1 2 3; not collated: 1 1 2 2 3 3.
         const qsizetype page = collate ? i % pages : i / copies;
@@ -99,7 +104,7 @@ PaintResult paintReport(const LaidOutReport& report, QPrinter& printer, const Re
             progress(ReportPhase::Finished, int(page));
             return PaintResult::Cancelled;
         }
-        paintPage(painter, report.pages[page], dotsPerMm);
+        paintPage(painter, texts, report.pages[page], dotsPerMm);
     }
     painter.end();
     if (progress)

@@ -130,7 +130,7 @@ ChartLayout chartLayout(const SeatedRoomSheet& room)
 }
 
 // The page of the room's chart from row `first` (counted from 0).
-void chartPage(LaidOutPage& page, const SeatedRoomSheet& room, int first)
+void chartPage(LaidOutPage& page, const TextMeasure& measure, const SeatedRoomSheet& room, int first)
 {
     const ChartLayout chart = chartLayout(room);
     const int last = std::min(chart.rows, first + chart.rowsPerPage);
@@ -138,7 +138,7 @@ void chartPage(LaidOutPage& page, const SeatedRoomSheet& room, int first)
     for (const SeatedCandidate& c : room.candidates)
         if (c.place.row > first && c.place.row <= last && c.place.column >= 1 && c.place.column <= chart.columns)
             at[c.place.row - 1 - first][c.place.column - 1] = &c;
-    PageWriter w(page);
+    PageWriter w(page, measure);
     title(w, first == 0 ? QStringLiteral("考场座位表") : QStringLiteral("考场座位表（续）"));
     w.text(QRectF(margin, margin + 12, contentWidth, 6), roomLine(room), headFont, Qt::AlignCenter);
     const QRectF desk(pageWidth / 2 - 30, margin + 21, 60, 8);
@@ -154,12 +154,14 @@ void chartPage(LaidOutPage& page, const SeatedRoomSheet& room, int first)
 
 // A large time's charts and sign-in sheets run to hundreds of pages: each
 // page keeps only what draws it (the rooms' list is shared, not copied) and
-// is drawn as it is painted.
-void seatingChart(LaidOutReport& report, const QList<SeatedRoomSheet>& rooms, qsizetype index)
+// is drawn as it is painted, measuring with the job's measure.
+void seatingChart(LaidOutReport& report, const TextMeasure& measure, const QList<SeatedRoomSheet>& rooms, qsizetype index)
 {
     const ChartLayout chart = chartLayout(rooms[index]);
     for (int first = 0; first < chart.rows; first += chart.rowsPerPage)
-        report.pages.emplaceBack().drawLater = [rooms, index, first](LaidOutPage& page) { chartPage(page, rooms[index], first); };
+        report.pages.emplaceBack().drawLater = [measure, rooms, index, first](LaidOutPage& page) {
+            chartPage(page, measure, rooms[index], first);
+        };
 }
 
 // ---- 考生签到表 -------------------------------------------------------------
@@ -173,9 +175,9 @@ const Table signInTable{{QStringLiteral("座位号"), QStringLiteral("学号"), 
 constexpr double signInTop = margin + 20;
 
 // A page of the sign-in sheet: rows first..first+count-1, and the foot under them on the last page.
-void signInPage(LaidOutPage& page, const SeatedRoomSheet& room, int first, int count, bool last)
+void signInPage(LaidOutPage& page, const TextMeasure& measure, const SeatedRoomSheet& room, int first, int count, bool last)
 {
-    PageWriter w(page);
+    PageWriter w(page, measure);
     title(w, QStringLiteral("考生签到表"));
     w.text(QRectF(margin, margin + 12, contentWidth, 6), roomLine(room), headFont, Qt::AlignCenter);
     double y = signInTable.row(w, signInTop, signInTable.titles, tableHeadFont);
@@ -198,7 +200,7 @@ void signInPage(LaidOutPage& page, const SeatedRoomSheet& room, int first, int c
     w.text(QRectF(margin, y, contentWidth, 7), QStringLiteral("监考教师：") + signatures.join(QStringLiteral("　　")), headFont);
 }
 
-void signInSheet(LaidOutReport& report, const QList<SeatedRoomSheet>& rooms, qsizetype index)
+void signInSheet(LaidOutReport& report, const TextMeasure& measure, const QList<SeatedRoomSheet>& rooms, qsizetype index)
 {
     constexpr double footHeight = 26;
     const int perPage = int((footTop - 2 - signInTop - signInTable.rowHeight) / signInTable.rowHeight);
@@ -210,8 +212,8 @@ void signInSheet(LaidOutReport& report, const QList<SeatedRoomSheet>& rooms, qsi
         const int remaining = total - next;
         const int take = remaining <= lastPageRows ? remaining : std::min(perPage, remaining);
         const bool last = remaining <= lastPageRows;
-        report.pages.emplaceBack().drawLater = [rooms, index, next, take, last](LaidOutPage& page) {
-            signInPage(page, rooms[index], next, take, last);
+        report.pages.emplaceBack().drawLater = [measure, rooms, index, next, take, last](LaidOutPage& page) {
+            signInPage(page, measure, rooms[index], next, take, last);
         };
         next += take;
         if (last)
@@ -329,9 +331,9 @@ void notice(PageWriter& w, const StudentNotice& s, double y)
 }
 
 // A page of notices first..last-1, one under another with cut lines between.
-void noticePage(LaidOutPage& page, const QList<StudentNotice>& students, qsizetype first, qsizetype last)
+void noticePage(LaidOutPage& page, const TextMeasure& measure, const QList<StudentNotice>& students, qsizetype first, qsizetype last)
 {
-    PageWriter w(page);
+    PageWriter w(page, measure);
     double y = margin;
     for (qsizetype i = first; i < last; ++i) {
         if (i > first) {
@@ -345,12 +347,12 @@ void noticePage(LaidOutPage& page, const QList<StudentNotice>& students, qsizety
 
 // A notice per student: thousands of pages for a large time, so the pages
 // are broken by the notices' heights alone and each is drawn only as it is
-// painted (the list is shared with the pages, not copied).
-void examNotices(LaidOutReport& report, const QList<StudentNotice>& students)
+// painted (the list and the measure are shared with the pages, not copied).
+void examNotices(LaidOutReport& report, const TextMeasure& measure, const QList<StudentNotice>& students)
 {
     const auto addPage = [&](qsizetype first, qsizetype last) {
-        report.pages.emplaceBack().drawLater = [students, first, last](LaidOutPage& page) {
-            noticePage(page, students, first, last);
+        report.pages.emplaceBack().drawLater = [measure, students, first, last](LaidOutPage& page) {
+            noticePage(page, measure, students, first, last);
         };
     };
     qsizetype first = 0;
@@ -388,15 +390,16 @@ LaidOutReport layOutSeatDocuments(const SeatDocumentJob& job)
 {
     LaidOutReport report;
     report.pageLayout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    const TextMeasure measure;
     for (const SeatDocument document : job.documents) {
         switch (document) {
         case SeatDocument::SeatingChart:
             for (qsizetype i = 0; i < job.rooms.size(); ++i)
-                seatingChart(report, job.rooms, i);
+                seatingChart(report, measure, job.rooms, i);
             break;
         case SeatDocument::SignInSheet:
             for (qsizetype i = 0; i < job.rooms.size(); ++i)
-                signInSheet(report, job.rooms, i);
+                signInSheet(report, measure, job.rooms, i);
             break;
         case SeatDocument::DoorNotice:
             for (const SeatedRoomSheet& room : job.rooms)
@@ -406,7 +409,7 @@ LaidOutReport layOutSeatDocuments(const SeatDocumentJob& job)
             paperLabels(report, job.rooms, job.spares);
             break;
         case SeatDocument::ExamNotices:
-            examNotices(report, job.students);
+            examNotices(report, measure, job.students);
             break;
         }
     }

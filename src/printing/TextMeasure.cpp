@@ -1,30 +1,48 @@
 #include "TextMeasure.h"
 
+#include "RecentlyUsed.h"
 #include "ReportLayout.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTextLayout>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr double dotsPerMeter = 1200 / 0.0254;
 constexpr double mmPerDot = 25.4 / 1200;
 
+// Widths kept between turns: more than a large term's courses, papers and rooms together.
+constexpr qsizetype keptWidths = 4000;
+
 } // namespace
 
-TextMeasure::TextMeasure() : device(4, 4, QImage::Format_RGB32)
+struct TextMeasure::Known {
+    QImage device{4, 4, QImage::Format_RGB32};
+    std::vector<std::pair<ReportFont, QFontMetricsF>> metrics;
+    RecentlyUsed<std::pair<ReportFont, QString>, double> widths{keptWidths};
+};
+
+TextMeasure::TextMeasure() : known(std::make_shared<Known>())
 {
-    device.setDotsPerMeterX(int(dotsPerMeter));
-    device.setDotsPerMeterY(int(dotsPerMeter));
+    known->device.setDotsPerMeterX(int(dotsPerMeter));
+    known->device.setDotsPerMeterY(int(dotsPerMeter));
 }
 
 const QFontMetricsF& TextMeasure::metrics(const ReportFont& font) const
 {
-    for (const auto& [knownFont, metrics] : known)
+    for (const auto& [knownFont, metrics] : known->metrics)
         if (knownFont == font)
             return metrics;
-    return known.emplace_back(font, QFontMetricsF(makeFont(font), &device)).second;
+    return known->metrics.emplace_back(font, QFontMetricsF(makeFont(font), &known->device)).second;
+}
+
+double TextMeasure::dots(const ReportFont& font, const QString& text) const
+{
+    return known->widths.get({font, text}, [&](const auto&) { return metrics(font).horizontalAdvance(text); });
 }
 
 double TextMeasure::lineHeight(const ReportFont& font) const
@@ -34,7 +52,7 @@ double TextMeasure::lineHeight(const ReportFont& font) const
 
 double TextMeasure::width(const ReportFont& font, const QString& text) const
 {
-    return metrics(font).horizontalAdvance(text) * mmPerDot;
+    return dots(font, text) * mmPerDot;
 }
 
 QStringList TextMeasure::wrap(const ReportFont& font, const QString& text, double widthMm) const
@@ -62,7 +80,7 @@ QStringList TextMeasure::wrap(const ReportFont& font, const QString& text, doubl
 
 QStringList TextMeasure::wrapAnywhere(const ReportFont& font, const QString& text, double widthMm) const
 {
-    QTextLayout layout(text, makeFont(font), &device);
+    QTextLayout layout(text, makeFont(font), &known->device);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -78,5 +96,10 @@ QStringList TextMeasure::wrapAnywhere(const ReportFont& font, const QString& tex
 
 QString TextMeasure::elide(const ReportFont& font, const QString& text, double widthMm) const
 {
+    // What fits stands as it is, as elidedText would leave it (its widths are
+    // whole 64ths of a dot, so comparing them unrounded decides the same);
+    // a text of length variants goes to it whole.
+    if (!text.contains(QChar(0x9c)) && dots(font, text) <= widthMm / mmPerDot)
+        return text;
     return metrics(font).elidedText(text, Qt::ElideRight, widthMm / mmPerDot);
 }

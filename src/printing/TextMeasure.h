@@ -3,14 +3,14 @@
 #include "Report.h"
 
 #include <QFontMetricsF>
-#include <QImage>
 #include <QString>
 #include <QStringList>
-#include <utility>
-#include <vector>
+#include <memory>
 
 // Measures text in millimetres at a fixed 1200 dpi, whatever the output
 // device, so a report breaks into the same pages on screen, paper and PDF.
+// Copies share what they have measured: the pages of one job measure the
+// same headings, courses and rooms over and over.
 class TextMeasure {
 public:
     TextMeasure();
@@ -25,10 +25,13 @@ public:
     QString elide(const ReportFont& font, const QString& text, double widthMm) const;
 
 private:
+    struct Known;
+
     QStringList wrapAnywhere(const ReportFont& font, const QString& text, double widthMm) const;
     // The metrics of the font, made once: a page measures hundreds of texts in a few fonts.
     const QFontMetricsF& metrics(const ReportFont& font) const;
+    // The text's width in dots, measured once while it keeps recurring.
+    double dots(const ReportFont& font, const QString& text) const;
 
-    QImage device;
-    mutable std::vector<std::pair<ReportFont, QFontMetricsF>> known;
+    std::shared_ptr<Known> known;
 };

@@ -3,15 +3,19 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 GuideWindow::GuideWindow(Dialogs& dialogs, QWidget* parent)
     : Form(dialogs, QStringLiteral("GuideWindow"), QStringLiteral("使用说明"), parent)
 {
-    // Wide enough for the pictures of the widest windows.
-    resize(1200, 800);
+    // Wide enough for the pictures of the widest windows, as far as the
+    // screen allows: on a laptop's 1366×768 under a title bar and beside a panel.
+    const QRect screen = this->screen()->availableGeometry();
+    resize(std::min(1200, screen.width()), std::min(800, screen.height() - 80));
     guideBrowser = named(new QTextBrowser(this), "guideBrowser");
     // Links within the guide are followed here; a web address is not opened.
     guideBrowser->setOpenExternalLinks(false);
@@ -23,11 +27,19 @@ GuideWindow::GuideWindow(Dialogs& dialogs, QWidget* parent)
     connect(exitButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void GuideWindow::showGuide(const QString& file)
+void GuideWindow::showGuide(const QString& file, const QString& section)
 {
+    this->section = section;
     guideBrowser->setSource(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
     guideBrowser->moveCursor(QTextCursor::Start);
     exec();
+}
+
+// The section is scrolled to once the window has its size: before that the
+// guide's lines are not laid out at the width they will have.
+void GuideWindow::FormShow()
+{
+    guideBrowser->scrollToAnchor(section);
 }
 
 QString findGuide(const QString& programFolder)

@@ -14,8 +14,15 @@ public:
 
     QTextBrowser* guideBrowser;
 
-    // Shows the guide file (modally), from its top.
-    void showGuide(const QString& file);
+    // Shows the guide file (modally), from its top or from the section
+    // named (an anchor of the guide, "s8").
+    void showGuide(const QString& file, const QString& section = {});
+
+protected:
+    void FormShow() override;
+
+private:
+    QString section;
 };
 
 // Where the guide lies for a program in programFolder: guide/index.html

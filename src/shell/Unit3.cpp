@@ -46,7 +46,7 @@ QAction* TForm3::item(QMenu* menu, const char* name, const QString& caption, voi
 }
 
 TForm3::TForm3(Windows& windows)
-    : windows(windows)
+    : programFolder(QCoreApplication::applicationDirPath()), windows(windows)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("管理界面"));
@@ -117,14 +117,16 @@ void TForm3::N9Click() { windows.Form9->exec(); }
 void TForm3::N12Click() { windows.Form5->exec(); }
 void TForm3::N18Click() { windows.Form16->exec(); }
 
-void TForm3::guideItemClick()
+void TForm3::guideItemClick() { openGuide({}); }
+
+void TForm3::openGuide(const QString& section)
 {
-    const QString guide = findGuide(QCoreApplication::applicationDirPath());
+    const QString guide = findGuide(programFolder);
     if (guide.isEmpty()) {
         windows.dialogs.message(QStringLiteral("找不到使用说明：它应随程序安装在 share/doc/paikao/guide 中，请重新安装本程序"));
         return;
     }
-    windows.guideWindow->showGuide(guide);
+    windows.guideWindow->showGuide(guide, section);
 }
 
 void TForm3::N7Click()

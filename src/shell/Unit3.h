@@ -60,6 +60,12 @@ public:
     void N12Click();
     void N18Click();
     void guideItemClick();
+    // Shows the guide at a section (an anchor of the guide), as F1 does in a
+    // working window.
+    void openGuide(const QString& section);
+
+    // Where the guide is looked for (see findGuide): the program's own folder.
+    QString programFolder;
 
 protected:
     bool event(QEvent* event) override;

@@ -23,9 +23,43 @@
 #include "RulesWindow.h"
 #include "ConflictListWindow.h"
 
-#include <QAction>
+#include "Guard.h"
+
+#include <QKeyEvent>
+#include <functional>
 
 namespace {
+
+// F1 in a window opens the guide at that window's section. The key is caught
+// as it reaches the window from whichever control has the focus, so it
+// works in a window opened over another, whether or not the system has made
+// that window the active one; it is claimed before any shortcut, so the main
+// menu's F1 (which opens the guide at its top) never answers for it.
+class GuideKey : public QObject {
+public:
+    GuideKey(QWidget* window, std::function<void()> open)
+        : QObject(window), open(std::move(open))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->matches(QKeySequence::HelpContents))
+            return QObject::eventFilter(watched, event);
+        key->accept();
+        if (event->type() == QEvent::KeyPress)
+            open();
+        return true;
+    }
+
+private:
+    std::function<void()> open;
+};
 
 std::unique_ptr<Form> unusedForm(Dialogs& dialogs, int number)
 {
@@ -88,18 +122,20 @@ void Windows::createRest()
     seatingWindow = std::make_unique<SeatingWindow>(dm, dialogs);
     guideWindow = std::make_unique<GuideWindow>(dialogs);
 
-    // F1 opens the guide from every working window too: the main menu's
-    // shortcut does not reach past a modal window.
-    for (QWidget* window : std::initializer_list<QWidget*>{
-             Form1.get(), Form2.get(), Form4.get(), Form5.get(), Form6.get(), Form6->spreadTimesDialog, Form7.get(),
-             Form8.get(), Form9.get(), Form12.get(), Form14.get(), Form15.get(), Form16.get(), restoreWindow.get(),
-             invigilationWindow.get(), calendarWindow.get(), seatingWindow.get(), Form6->rulesWindow,
-             Form6->conflictListWindow}) {
-        auto* help = new QAction(window);
-        help->setShortcut(QKeySequence::HelpContents);
-        window->addAction(help);
-        QObject::connect(help, &QAction::triggered, Form3->guideItem, &QAction::trigger);
-    }
+    // F1 opens the guide from every working window too, at the window's own
+    // section: the main menu's shortcut does not reach past a modal window.
+    const std::initializer_list<std::pair<QWidget*, QString>> sections{
+        {Form1.get(), "s13"},          {Form2.get(), "s5"},          {Form4.get(), "s6"},
+        {Form5.get(), "s14"},          {Form6.get(), "s8"},          {Form6->spreadTimesDialog, "s8-spread"},
+        {Form6->rulesWindow, "s8-rules"}, {Form6->conflictListWindow, "s8-conflicts"}, {Form7.get(), "s4"},
+        {Form8.get(), "s3"},           {Form9.get(), "s11"},         {Form12.get(), "s16"},
+        {Form14.get(), "s7"},          {Form15.get(), "s7"},         {Form16.get(), "s2"},
+        {restoreWindow.get(), "s15"},  {invigilationWindow.get(), "s9"}, {calendarWindow.get(), "s10"},
+        {seatingWindow.get(), "s9-seats"}};
+    for (const auto& [window, section] : sections)
+        new GuideKey(window, [&dialogs = dialogs, form3 = Form3.get(), section = section] {
+            guarded(dialogs, [&] { form3->openGuide(section); })();
+        });
 }
 
 // Windows go in the reverse order of their creation; the roster window, which

@@ -3,6 +3,7 @@
 #include "DataModule.h"
 #include "GridRows.h"
 #include "RecordingDialogs.h"
+#include "TermInvariants.h"
 #include "TestDatabase.h"
 #include "Unit5.h"
 #include "WindowFixture.h"
@@ -29,6 +30,8 @@ private Q_SLOTS:
     void deletingARoomInUseUnplacesItsPapers_data();
     void deletingARoomInUseUnplacesItsPapers();
     void deleteWithEmptyNameAsksNothing();
+    void aSmallerRoomOfANameInUseIsAsked_data();
+    void aSmallerRoomOfANameInUseIsAsked();
     void clickingACellCopiesThatCell();
     void roomWithRowsAndColumns_data();
     void roomWithRowsAndColumns();
@@ -261,6 +264,36 @@ void TestClassrooms::enterAndEscapeInTheLayoutBoxes()
     QCOMPARE(f->db.scalar("select count(*) from t_js"), QString("2"));
     QTest::keyClick(f->w.columnsEdit, Qt::Key_Escape);
     QVERIFY(!f->w.isVisible());
+}
+
+void TestClassrooms::aSmallerRoomOfANameInUseIsAsked_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("declined") << false;
+    QTest::newRow("taken") << true;
+}
+
+// A second room named B202 with 2 seats: the name seats no more than its
+// smallest room, and B202 holds 3 candidates.
+void TestClassrooms::aSmallerRoomOfANameInUseIsAsked()
+{
+    QFETCH(bool, yes);
+    f->db.addRoster({"1|K1|S1", "1|K1|S2", "1|K1|S3"});
+    f->db.exec("INSERT INTO t_kscs(cc,sjxh,sjxh1,jsid) VALUES('1','1','1',2); INSERT INTO t_cc(cc) VALUES('1')");
+    const QStringList before = f->db.rows("SELECT jsid, quote(jsm), rnrs FROM t_js ORDER BY jsid");
+    f->dialogs.confirmAnswers = {yes};
+    add("b202", "2");
+    const QString question = "按新教室的容纳人数，以下教室坐不下已安排的考生：\n教室 B202（容纳 2 人）第 1 场 3 人\n"
+                             "仍要保存吗？保存后请在“3.指定教室”中重新安排这些教室。";
+    if (!yes) {
+        QCOMPARE(f->dialogs.takeTexts(), QStringList{question});
+        QCOMPARE(f->db.rows("SELECT jsid, quote(jsm), rnrs FROM t_js ORDER BY jsid"), before);
+        QCOMPARE(f->w.Edit1->text(), QString("b202"));
+        QCOMPARE(termFaults(f->db), QStringList());
+        return;
+    }
+    QCOMPARE(f->dialogs.takeTexts(), (QStringList{question, "增加成功"}));
+    QCOMPARE(f->db.rows("SELECT jsid, quote(jsm), rnrs FROM t_js ORDER BY jsid"), before + QStringList{"3|'b202'|2"});
 }
 
 QTEST_MAIN(TestClassrooms)

@@ -8,6 +8,7 @@
 #include "DataModule.h"
 #include "RecordingDialogs.h"
 #include "RoomSheet.h"
+#include "TermInvariants.h"
 #include "TestDatabase.h"
 #include "Unit5.h"
 #include "WindowFixture.h"
@@ -43,6 +44,8 @@ private Q_SLOTS:
     void realWorkbooks_data();
     void realWorkbooks();
     void rowsAndColumnsOfSeats();
+    void aCapacityTooSmallForItsPapersIsAsked_data();
+    void aCapacityTooSmallForItsPapersIsAsked();
 
 private:
     void importFile(const QString& path);
@@ -199,6 +202,46 @@ void TestRoomImport::rowsAndColumnsOfSeats()
     QCOMPARE(f->db.rows("SELECT jsm, rnrs, ps, ls, typeof(ps) FROM t_js ORDER BY jsid"),
              (QStringList{"A101|40|5|8|integer", " e601 |10|0|0|integer", "Z999|40|4|10|integer", "B202|30|0|0|integer",
                           "F606|48|6|8|integer"}));
+}
+
+void TestRoomImport::aCapacityTooSmallForItsPapersIsAsked_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("declined") << false;
+    QTest::newRow("taken") << true;
+}
+
+// A101 seats papers 1 (3 candidates) and 2 (2 candidates) in periods sat at
+// once: 4 seats are too few for them, while Z999's new 2 seats hold its 2.
+void TestRoomImport::aCapacityTooSmallForItsPapersIsAsked()
+{
+    QFETCH(bool, yes);
+    f->db.addRoster({"1|K1|S1", "1|K1|S2", "1|K1|S3", "2|K2|S4", "2|K2|S5", "3|K3|S6", "3|K3|S7"});
+    f->db.exec("INSERT INTO t_kscs(cc,sjxh,sjxh1,jsid) VALUES('1','1','1',1),('2','2','2',1),('3','3','3',3);"
+               "INSERT INTO t_cc(cc,kssj) VALUES('1','2027-01-11 08:00-10:00'),('2','2027/1/11 9:00-11:00'),('3','')");
+    QCOMPARE(termFaults(f->db), QStringList());
+    const QStringList before = f->db.rows(rawRooms);
+    Workbook book;
+    Worksheet& sheet = book.firstSheet();
+    const QList<QStringList> rows{{"教室", "容纳人数"}, {"a101", "4"}, {"Z999", "2"}};
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            sheet.setCell(r + 1, c + 1, rows[r][c]);
+    const QString path = f->db.folder() + "/smaller.xlsx";
+    book.saveAs(path);
+    f->dialogs.confirmAnswers = {yes};
+    importFile(path);
+    const QString question = "按表中的容纳人数，以下教室坐不下已安排的考生：\n"
+                             "教室 A101（容纳 4 人）第 1 场 5 人\n教室 A101（容纳 4 人）第 2 场 5 人\n"
+                             "仍要保存吗？保存后请在“3.指定教室”中重新安排这些教室。";
+    if (!yes) {
+        QCOMPARE(f->dialogs.takeTexts(), QStringList{question});
+        QCOMPARE(f->db.rows(rawRooms), before);
+        QCOMPARE(termFaults(f->db), QStringList());
+        return;
+    }
+    QCOMPARE(f->dialogs.takeTexts(), (QStringList{question, "导入教室完成：新增 0 间，更新 2 间，跳过 0 行。"}));
+    QCOMPARE(f->db.rows(rawRooms), (QStringList{"1|'A101'|4|integer", "2|' e601 '|10|integer", "3|'Z999'|2|integer"}));
 }
 
 QTEST_MAIN(TestRoomImport)

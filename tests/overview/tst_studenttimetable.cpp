@@ -50,9 +50,9 @@ struct Fixture : WindowFixture<TForm6> {
         db.addRoster(roster);
         db.exec("insert into t_js(jsm,rnrs) values('A101',40)");
         for (int p = 1; p <= 7; ++p)
-            db.exec(QString("insert into t_kscs(cc,sjxh,sjxh1,jsid) values('%1','%2','%2',1)").arg(p == 7 ? 4 : p).arg(p));
+            db.exec("insert into t_kscs(cc,sjxh,sjxh1,jsid) values(?,?,?,1)", {QString::number(p == 7 ? 4 : p), QString::number(p), QString::number(p)});
         for (int p = 1; p <= 6; ++p)
-            db.exec(QString("insert into t_cc(cc,kssj) values('%1','%2')").arg(p).arg(periodTimes[p - 1]));
+            db.exec("insert into t_cc(cc,kssj) values(?,?)", {QString::number(p), periodTimes[p - 1]});
         reopen();
     }
 

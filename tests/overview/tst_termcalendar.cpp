@@ -91,6 +91,9 @@ private Q_SLOTS:
     void emptyStates();
     void cellsOfATerm();
     void dayFiguresOfADrawnTerm();
+    void aCourseInSeveralSectionsIsListedOnce();
+    void courseLinesSayHowManyAreLeftOut_data();
+    void courseLinesSayHowManyAreLeftOut();
 };
 
 void TestTermCalendar::emptyStates()
@@ -203,6 +206,51 @@ void TestTermCalendar::dayFiguresOfADrawnTerm()
     }
     QVERIFY(twoPapers > 0 && inARow > 0 && inARow < twoPapers);
     QCOMPARE(c.periods().size(), 16);
+}
+
+// A course taught in several sections (课程序号) of one paper, or of two
+// papers of one period, is one course in the period's cell.
+void TestTermCalendar::aCourseInSeveralSectionsIsListedOnce()
+{
+    TestDatabase db;
+    db.addRoster({"1|K1|S1|甲|C1|高等数学|王|数学系||补考", "1|K2|S2|乙|C1|高等数学|李|数学系||补考",
+                  "1|K3|S3|丙|C1|高等数学|赵|数学系||补考", "2|K4|S4|丁|C1|高等数学|张|数学系||补考",
+                  "2|K5|S5|戊|C2|线性代数|张|数学系||补考"});
+    db.exec("insert into t_kscs(cc, sjxh, jsid) values('1','1',0), ('1','2',0)");
+    db.exec("insert into t_cc(cc, kssj) values('1', ?)", {QStringLiteral("2027-01-11 星期一 08:00-10:00")});
+    DataModule dm;
+    dm.reconfigure();
+    const TermCalendar c = readTermCalendar(dm);
+    QCOMPARE(c.days.size(), 1);
+    const QList<CalendarPeriod>& cell = c.cells[0][0];
+    QCOMPARE(cell.size(), 1);
+    QCOMPARE(cell[0].courses, (QStringList{"高等数学", "线性代数"}));
+    QCOMPARE(cell[0].candidates, 5);
+}
+
+void TestTermCalendar::courseLinesSayHowManyAreLeftOut_data()
+{
+    QTest::addColumn<int>("courses");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("none") << 0 << 3 << QStringList();
+    QTest::newRow("all fit") << 3 << 3 << QStringList{"课程1", "课程2", "课程3"};
+    QTest::newRow("one too many") << 4 << 3 << QStringList{"课程1", "课程2", "等 4 门"};
+    QTest::newRow("one line") << 12 << 1 << QStringList{"等 12 门"};
+    QTest::newRow("no room") << 2 << 0 << QStringList();
+}
+
+// A printed or shown cell with more courses than lines ends in "等 N 门",
+// N the courses in all; each course listed once.
+void TestTermCalendar::courseLinesSayHowManyAreLeftOut()
+{
+    QFETCH(int, courses);
+    QFETCH(int, lines);
+    QFETCH(QStringList, shown);
+    CalendarPeriod period;
+    for (int i = 1; i <= courses; ++i)
+        period.courses.append(QStringLiteral("课程%1").arg(i));
+    QCOMPARE(period.courseLines(lines), shown);
 }
 
 QTEST_GUILESS_MAIN(TestTermCalendar)

@@ -5,6 +5,8 @@
 #include "periods/PeriodReduction.h"
 #include "Rosters.h"
 #include "periods/Scheduling.h"
+#include "TermInvariants.h"
+#include "TestDatabase.h"
 #include "TorontoRoster.h"
 
 #include <QTest>
@@ -59,6 +61,7 @@ private Q_SLOTS:
     void aConflictFoundBeforeCommitChangesNothing();
     void timesAreWhatTheWindowAsksAbout();
     void onePaperInTwoPeriodsEndsInOne();
+    void roomsAndDutiesFollowIntoFewerPeriods();
     void torontoSetReachesItsProvedOptimum_data();
     void torontoSetReachesItsProvedOptimum();
 };
@@ -107,7 +110,7 @@ void TestPeriodReduction::fewerPeriodsKeepRoomsAndRebuildPeriods()
     const Colouring periods = searchFewerPeriods(placed, budget(2000), [&](int n) { heard.append(n); }, {});
     QCOMPARE(colourCount(periods), 2);
     QCOMPARE(heard.last(), 2);
-    QCOMPARE(writePeriods(f.dm, placed, periods), QString());
+    QCOMPARE(writePeriods(f.dm, placed, periods).fault, QString());
 
     QCOMPARE(periodFault(f.db), QString());
     QCOMPARE(f.db.rows("select sjxh, jsid from t_kscs order by sjxh"), rooms);
@@ -127,7 +130,7 @@ void TestPeriodReduction::aConflictFoundBeforeCommitChangesNothing()
 
     const PlacedPapers placed = readPlacedPapers(f.dm);
     const Colouring periods = searchFewerPeriods(placed, budget(2000), {}, {});
-    QCOMPARE(writePeriods(f.dm, placed, periods), QString("第 1 场中学号 S12 的学生有两份试卷，场次未作改动。"));
+    QCOMPARE(writePeriods(f.dm, placed, periods).fault, QString("第 1 场中学号 S12 的学生有两份试卷，场次未作改动。"));
     QCOMPARE(placementTables(f.db), before);
 }
 
@@ -156,9 +159,36 @@ void TestPeriodReduction::onePaperInTwoPeriodsEndsInOne()
     QCOMPARE(placed.current, (Colouring{0, 2}));
     const Colouring periods = searchFewerPeriods(placed, budget(2000), {}, {});
     QCOMPARE(periods, (Colouring{0, 0}));
-    QCOMPARE(writePeriods(dm, placed, periods), QString());
+    QCOMPARE(writePeriods(dm, placed, periods).fault, QString());
     QCOMPARE(periodFault(db), QString());
     QCOMPARE(db.rows("select distinct cc from t_kscs"), QStringList{"1"});
+}
+
+// Papers 5 and 9 (paper 7 shares a student with each) meet in one period
+// in room R1, which seats 3 of their 4; paper 7's room R2 seats all. Duties follow their room's papers.
+void TestPeriodReduction::roomsAndDutiesFollowIntoFewerPeriods()
+{
+    TestDatabase db;
+    db.addRoster({"5|K5|S1", "5|K5|S2", "9|K9|S3", "9|K9|S4", "7|K7|S1", "7|K7|S3"});
+    db.exec("insert into t_js(jsid,jsm,rnrs) values(1,'R1',3),(2,'R2',9);"
+            "insert into t_kscs(cc,sjxh,sjxh1,jsid) values('1','5','5',1),('2','9','9',1),('3','7','7',2);"
+            "insert into t_cc(cc) values('1'),('2'),('3');"
+            "insert into t_jkjs(jkid,xm,zdcs,bkcc) values(1,'甲',5,''),(2,'乙',5,''),(3,'丙',5,'');"
+            "insert into t_jkap(cc,jsid,jkid,sg) values('1',1,1,0),('2',1,2,0),('3',2,3,0),('3',2,1,0)");
+    QCOMPARE(termFaults(db), QStringList());
+    DataModule dm;
+    dm.reconfigure();
+    const PlacedPapers placed = readPlacedPapers(dm);
+    const Colouring periods = searchFewerPeriods(placed, budget(2000), {}, {});
+    QCOMPARE(colourCount(periods), 2);
+    const PeriodsWritten written = writePeriods(dm, placed, periods);
+    QCOMPARE(written.fault, QString());
+    QCOMPARE(written.roomsCleared, QStringList{"试卷 9（教室 R1）"});
+    QCOMPARE(written.dutiesDropped, 0);
+    QCOMPARE(db.rows("select sjxh, cc, quote(jsid) from t_kscs order by sjxh"), (QStringList{"5|1|1", "7|2|2", "9|1|0"}));
+    QCOMPARE(db.rows("select quote(cc), jsid, jkid from t_jkap order by jkid, cc"),
+             (QStringList{"'1'|1|1", "'2'|2|1", "'1'|1|2", "'2'|2|3"}));
+    QCOMPARE(termFaults(db), QStringList());
 }
 
 void TestPeriodReduction::torontoSetReachesItsProvedOptimum_data()
@@ -187,7 +217,7 @@ void TestPeriodReduction::torontoSetReachesItsProvedOptimum()
     QCOMPARE(int(placed.papers.size()), roster.exams);
     const Colouring periods = searchFewerPeriods(placed, budget(200000), {}, {});
     QCOMPARE(colourCount(periods), optimum);
-    QCOMPARE(writePeriods(f.dm, placed, periods), QString());
+    QCOMPARE(writePeriods(f.dm, placed, periods).fault, QString());
     QCOMPARE(periodFault(f.db), QString());
     QCOMPARE(f.db.scalar("select count(*) from t_cc").toInt(), optimum);
     QCOMPARE(f.db.scalar("select count(*) from t_kscs").toInt(), roster.exams);

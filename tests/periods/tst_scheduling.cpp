@@ -7,6 +7,7 @@
 #include "Rosters.h"
 #include "periods/Scheduling.h"
 #include "StatusProgress.h"
+#include "TermInvariants.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void firstFitPlacesLargestFirst_data();
     void firstFitPlacesLargestFirst();
     void repeatedRunsGiveTheSamePlacements();
+    void clearingTakesTheDuties();
     void duplicateStudentIsRefusedAndNothingChanges_data();
     void duplicateStudentIsRefusedAndNothingChanges();
     void failedRunLeavesNoHalfSchedule();
@@ -138,6 +140,25 @@ void TestScheduling::repeatedRunsGiveTheSamePlacements()
     f.w.Button1->click();
     QCOMPARE(placements(f.db), first);
     QCOMPARE(scheduleFault(f.db), QString());
+}
+
+// Duties in rooms that hold nobody any more go with the placements.
+void TestScheduling::clearingTakesTheDuties()
+{
+    Fixture f({"A:1,2", "B:2,3"});
+    f.w.Button1->click();
+    f.db.exec("insert into t_js(jsm,rnrs) values('R1',9); update t_kscs set jsid=1;"
+              "insert into t_jkjs(xm,zdcs,bkcc) values('甲',3,''); insert into t_jkap(cc,jsid,jkid,sg) select cc,1,1,1 from t_kscs");
+    QCOMPARE(f.db.scalar("select count(*) from t_jkap"), QString("2"));
+    QCOMPARE(termFaults(f.db), QStringList());
+    f.dialogs.takeTexts();
+
+    f.w.Button3->click();
+    QCOMPARE(f.dialogs.takeTexts(), (QStringList{"是否清空？ ", "删除完毕\n原有 2 条监考安排的考场已没有考生，已一并删除。"}));
+    QCOMPARE(f.db.scalar("select count(*) from t_kscs") + f.db.scalar("select count(*) from t_cc")
+                 + f.db.scalar("select count(*) from t_jkap"), QString("000"));
+    QCOMPARE(f.db.rows("select quote(xm), zdcs from t_jkjs"), QStringList{"'甲'|3"});
+    QCOMPARE(termFaults(f.db), QStringList());
 }
 
 void TestScheduling::duplicateStudentIsRefusedAndNothingChanges_data()

@@ -124,6 +124,7 @@ private Q_SLOTS:
     void stoppingKeepsTheBestSoFar_data();
     void stoppingKeepsTheBestSoFar();
     void theAdoptedTermGoesOn();
+    void whatAdoptingTakesIsSaidBeforeYes_data();
     void whatAdoptingTakesIsSaidBeforeYes();
     void aWorseTimetableIsDeclinedByEnter_data();
     void aWorseTimetableIsDeclinedByEnter();
@@ -348,7 +349,7 @@ void TestSpreadTimes::beforeFiguresReadTheTimesAsSpelled()
     const QStringList times = {"2027/1/11 8:00-10:00", "2027-01-11\u300010：30 - 12：30", "2027年1月11日 14:30-16:30",
                                "2027-01-11 星期一 16:40-18:40"};
     for (int p = 0; p < times.size(); ++p)
-        f.db.exec(QString("update t_cc set kssj='%1' where cc='%2'").arg(times[p]).arg(p + 1));
+        f.db.exec("update t_cc set kssj=? where cc=?", {times[p], QString::number(p + 1)});
     const QString twoOrMore = f.db.scalar("select count(*) from (select trim(b.xh) from t_bjgmd b join t_kscs k"
                                           " on k.sjxh = b.sjxh group by trim(b.xh) having count(distinct k.cc) >= 2)");
     QVERIFY(twoOrMore.toInt() > 0);
@@ -439,13 +440,23 @@ void TestSpreadTimes::theAdoptedTermGoesOn()
 
 // A term with rooms and duties: the box names how many papers lose their
 // room and how many duties go, and adopting takes exactly those.
+void TestSpreadTimes::whatAdoptingTakesIsSaidBeforeYes_data()
+{
+    QTest::addColumn<QString>("cannot");
+    QTest::newRow("every day free") << "";
+    // The duties their invigilators cannot take on the new first day go too.
+    QTest::newRow("the first day ruled out") << "2027-01-11";
+}
+
 void TestSpreadTimes::whatAdoptingTakesIsSaidBeforeYes()
 {
+    QFETCH(QString, cannot);
     Fixture f;
     // Every paper a room, and two invigilators in each room in use.
     f.db.exec("update t_kscs set jsid = 1 + rowid % 3 where jsid = 0; update t_js set rnrs = 100");
     f.db.exec("insert into t_jkjs(xm, yx, zdcs, bkcc) values('甲','系',9,''),('乙','系',9,''),('丙','系',9,''),"
               "('丁','系',9,''),('戊','系',9,''),('己','系',9,'')");
+    f.db.exec(QString("update t_jkjs set bkcc='%1' where jkid % 2 = 1").arg(cannot));
     f.db.exec("insert into t_jkap(cc, jsid, jkid, sg) select distinct k.cc, k.jsid, 2 * (k.jsid - 1) + j.n, 0 from t_kscs k,"
               " (select 1 as n union select 2) j");
     const int duties = f.db.scalar("select count(*) from t_jkap").toInt();
@@ -486,7 +497,7 @@ void TestSpreadTimes::aWorseTimetableIsDeclinedByEnter()
     QFETCH(bool, worse);
     Fixture f;
     for (int p = 0; p < times.size(); ++p)
-        f.db.exec(QString("update t_cc set kssj='%1' where cc='%2'").arg(times[p]).arg(p + 1));
+        f.db.exec("update t_cc set kssj=? where cc=?", {times[p], QString::number(p + 1)});
     const QStringList before = f.everything();
     f.dialogs.confirmAnswers = {false};
     f.withDialog([](SpreadTimesDialog* d) {

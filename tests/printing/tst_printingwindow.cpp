@@ -173,8 +173,8 @@ void TestPrintingWindow::cleanup()
 
 void TestPrintingWindow::placeExams(int candidates)
 {
-    f->db.exec(QString("INSERT INTO t_js(jsm,rnrs) VALUES('%1',150),('%2',40)").arg(bigRoom, smallRoom));
-    f->db.exec(QString("INSERT INTO t_cc(cc,kssj) VALUES('1','%1'),('2','%2')").arg(morning, afternoon));
+    f->db.exec("INSERT INTO t_js(jsm,rnrs) VALUES(?,150),(?,40)", {bigRoom, smallRoom});
+    f->db.exec("INSERT INTO t_cc(cc,kssj) VALUES('1',?),('2',?)", {morning, afternoon});
     f->db.exec("INSERT INTO t_kscs(cc,sjxh,sjxh1,jsid) VALUES('1','1','1',1),('1','2','2',1),('1','3','3',2),"
              "('2','4','4',1)");
     const int first = candidates / 2;
@@ -229,7 +229,7 @@ void TestPrintingWindow::showingFillsTheTimeList()
     QFETCH(QStringList, listed);
     QFETCH(QString, text);
     for (int i = 0; i < times.size(); ++i)
-        f->db.exec(QString("INSERT INTO t_cc(cc,kssj) VALUES('%1','%2')").arg(i + 1).arg(times[i]));
+        f->db.exec("INSERT INTO t_cc(cc,kssj) VALUES(?,?)", {QString::number(i + 1), times[i]});
     f->db.exec("INSERT INTO t_print1(xh) VALUES('kept')");
     show();
     QStringList items;
@@ -268,7 +268,7 @@ void TestPrintingWindow::choosingATimeOffersItsRooms()
 void TestPrintingWindow::periodsOfOneTimeShareTheirRooms()
 {
     placeExams(12);
-    f->db.exec(QString("UPDATE t_cc SET kssj='%1'").arg(morning));
+    f->db.exec("UPDATE t_cc SET kssj=?", {morning});
     show();
     QCOMPARE(f->w.ComboBox1->count(), 2);
     choose(morning, bigRoom);
@@ -522,8 +522,8 @@ void TestPrintingWindow::exitClosesAndPrintIsTheDefault()
 
 void TestPrintingWindow::longValuesPrintWhole()
 {
-    f->db.exec(QString("INSERT INTO t_js(jsm,rnrs) VALUES('%1',150)").arg(longRoom));
-    f->db.exec(QString("INSERT INTO t_cc(cc,kssj) VALUES('1','%1')").arg(longTime));
+    f->db.exec("INSERT INTO t_js(jsm,rnrs) VALUES(?,150)", {longRoom});
+    f->db.exec("INSERT INTO t_cc(cc,kssj) VALUES('1',?)", {longTime});
     f->db.exec("INSERT INTO t_kscs(cc,sjxh,sjxh1,jsid) VALUES('1','1','1',1)");
     f->db.addRoster(longValueRoster(45));
     show();
@@ -625,8 +625,8 @@ void TestPrintingWindow::rareCharactersShowOnScreen()
     // The program's own font, as start-up sets it.
     const QFont previous = QApplication::font();
     QApplication::setFont(fontWithFallback(QStringLiteral("WenQuanYi Micro Hei"), 10));
-    f->db.exec(QString("INSERT INTO t_js(jsm,rnrs) VALUES('%1',150)").arg(longRoom));
-    f->db.exec(QString("INSERT INTO t_cc(cc,kssj) VALUES('1','%1')").arg(longTime));
+    f->db.exec("INSERT INTO t_js(jsm,rnrs) VALUES(?,150)", {longRoom});
+    f->db.exec("INSERT INTO t_cc(cc,kssj) VALUES('1',?)", {longTime});
     f->db.exec("INSERT INTO t_kscs(cc,sjxh,sjxh1,jsid) VALUES('1','1','1',1)");
     f->db.addRoster(longValueRoster(6));
     show();
@@ -701,8 +701,8 @@ void TestPrintingWindow::printAllPrintsEveryRoomOfTheTime()
     // What each room's candidates are, by the database.
     QMap<QString, QStringList> expected;
     for (const QString& room : rooms)
-        expected[room] = f->db.rows(QString("SELECT xh FROM hbkap WHERE kssj='%1' AND jsm='%2' ORDER BY sjxh,kcxh,xh")
-                                      .arg(room.section(u'|', 0, 0), room.section(u'|', 1, 1)));
+        expected[room] = f->db.rows("SELECT xh FROM hbkap WHERE kssj=? AND jsm=? ORDER BY sjxh,kcxh,xh",
+                                      {room.section(u'|', 0, 0), room.section(u'|', 1, 1)});
 
     // Each page's header names its room; the room's pages run 1..M of its own.
     const QStringList pages = pdfPages(f->w.presetOutput->pdfPath);

@@ -63,9 +63,9 @@ void fillTerm(TestDatabase& db)
     db.addRoster(roster);
     db.exec(QStringLiteral("INSERT INTO t_js(jsm,rnrs,ps,ls) VALUES('A101',40,5,8),('B202',60,0,0),('C303',50,0,0);"
                            "INSERT INTO t_kscs(cc,sjxh,sjxh1) VALUES('1','P1','P1'),('1','P2','P2'),('1','P3','P3'),('2','P4','P4'),('3','P5','P5');"
-                           "INSERT INTO t_cc(cc,kssj) VALUES('1','%1'),('2','2027-01-11 星期一 14:00-16:00'),('3','2027-01-12 星期二 08:00-10:00');"
-                           "INSERT INTO t_jkjs(xm,zdcs) VALUES('钱老师',5),('孙老师',5);")
-                .arg(firstTime));
+                           "INSERT INTO t_jkjs(xm,zdcs) VALUES('钱老师',5),('孙老师',5);"));
+    db.exec(QStringLiteral("INSERT INTO t_cc(cc,kssj) VALUES('1',?),('2','2027-01-11 星期一 14:00-16:00'),('3','2027-01-12 星期二 08:00-10:00')"),
+            {firstTime});
 }
 
 // 学号 -> "room|seat" of every seated candidate of the time, as the tables hold it.
@@ -73,8 +73,8 @@ QMap<QString, QString> seatsOfTime(TestDatabase& db, const QString& time)
 {
     QMap<QString, QString> seats;
     for (const QString& row : db.rows(QStringLiteral("select b.xh, r.jsm, z.zwh from t_zw z join t_bjgmd b on b.rid=z.rid"
-                                                     " join t_js r on r.jsid=z.jsid join t_cc c on c.cc=z.cc where c.kssj='%1'")
-                                          .arg(time)))
+                                                     " join t_js r on r.jsid=z.jsid join t_cc c on c.cc=z.cc where c.kssj=?"),
+                                      {time}))
         seats.insert(row.section(u'|', 0, 0), row.section(u'|', 1));
     return seats;
 }
@@ -195,7 +195,7 @@ void TestSeatDocuments::documentsOfATimeReadBack()
     QCOMPARE(foot.size(), rooms.size());
     for (const QString& room : rooms)
         QVERIFY(foot.contains(room + QStringLiteral("应考%1人实考______人缺考______人").arg(f.db.scalar(
-                                  QStringLiteral("select count(*) from t_zw z join t_js r on r.jsid=z.jsid where r.jsm='%1' and z.cc='1'").arg(room)))));
+                                  QStringLiteral("select count(*) from t_zw z join t_js r on r.jsid=z.jsid where r.jsm=? and z.cc='1'"), {room}))));
 
     // 考试通知单: each student of the time once, their row of this time with room and seat.
     tickOnly(f.w, f.w.noticesCheck);

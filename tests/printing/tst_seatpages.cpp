@@ -13,6 +13,8 @@ class TestSeatPages : public QObject {
 private Q_SLOTS:
     void longTextsAppearWhole_data();
     void longTextsAppearWhole();
+    void bracketsStayWithTheirText_data();
+    void bracketsStayWithTheirText();
 };
 
 namespace {
@@ -20,7 +22,7 @@ namespace {
 const QString longCourse = QStringLiteral("马克思主义基本原理概论与中国特色社会主义理论体系概论（含社会实践）");
 const QString time = QStringLiteral("2027-01-11 星期一 08:00-10:00");
 
-SeatDocumentJob job(SeatDocument document)
+SeatDocumentJob job(SeatDocument document, const QString& longCourse = ::longCourse)
 {
     SeatedRoomSheet room;
     room.time = time;
@@ -66,6 +68,35 @@ void TestSeatPages::longTextsAppearWhole()
     QVERIFY2(!text.contains(QStringLiteral("…")), qPrintable(text));
     if (document != SeatDocument::DoorNotice && document != SeatDocument::PaperLabels)
         QVERIFY2(text.contains(QStringLiteral("欧阳䶮𪚥")), qPrintable(text));
+}
+
+void TestSeatPages::bracketsStayWithTheirText_data()
+{
+    longTextsAppearWhole_data();
+}
+
+// A course name wrapped in a cell or a box never starts a line with closing
+// punctuation nor ends one with an opening bracket, wherever the name's
+// length puts the break: "（含社会实践）" and "，" go with their text.
+void TestSeatPages::bracketsStayWithTheirText()
+{
+    QFETCH(SeatDocument, document);
+    static const QString closing = QStringLiteral("）)】」』》〉，。、；：！？,.;:!?");
+    static const QString opening = QStringLiteral("（(【「『《〈");
+    for (int extra = 0; extra < 24; ++extra) {
+        const QString course = QStringLiteral("马克思主义基本原理概论") + QString(extra, u'论')
+                               + QStringLiteral("（含社会实践，线上）与中国特色社会主义理论体系概论（下）");
+        const LaidOutReport report = layOutSeatDocuments(job(document, course));
+        for (const LaidOutPage& page : report.pages) {
+            LaidOutPage drawn;
+            if (page.drawLater)
+                page.drawLater(drawn);
+            for (const QList<PlacedText>& texts : {page.texts, drawn.texts})
+                for (const PlacedText& t : texts)
+                    QVERIFY2(t.text.isEmpty() || (!closing.contains(t.text.front()) && !opening.contains(t.text.back())),
+                             qPrintable(QStringLiteral("%1: “%2”").arg(extra).arg(t.text)));
+        }
+    }
 }
 
 QTEST_MAIN(TestSeatPages)

@@ -7,6 +7,7 @@
 #include "TermInvariants.h"
 #include "TestDatabase.h"
 #include "people/Invigilation.h"
+#include "periods/PeriodChange.h"
 #include "periods/SpreadAdoption.h"
 #include "periods/TermTimetable.h"
 #include "rooms/RoomAssignment.h"
@@ -59,6 +60,7 @@ private Q_SLOTS:
     void periodsSharingATimeShareTheirRooms();
     void changeMeanwhileRefusesThePlan_data();
     void changeMeanwhileRefusesThePlan();
+    void aPeriodChangeAsksThePeriodsSatAtOnce();
 };
 
 void TestTermSafety::checkerFindsEachBrokenRule_data()
@@ -209,6 +211,28 @@ void TestTermSafety::changeMeanwhileRefusesThePlan()
     const QStringList before = everyTable(t.db);
     QCOMPARE(adopt(), QString("数据已被修改，请重新安排"));
     QCOMPARE(everyTable(t.db), before);
+}
+
+// Period 4 is sat while period 1 is: P3's S1 sits P1 there. P1 itself may
+// go to period 4, as nobody else sits at that time.
+void TestTermSafety::aPeriodChangeAsksThePeriodsSatAtOnce()
+{
+    Windowless t;
+    soundTerm(t.db);
+    t.db.addRoster({"P3|K3|S1", "P3|K3|S5"});
+    t.db.exec("INSERT INTO t_kscs(cc,sjxh,sjxh1,jsid) VALUES('3','P3','P3',0);"
+              "INSERT INTO t_cc(cc,kssj) VALUES('3','2027-01-12 08:00-10:00'),('4','2027/1/11 9:00-11:00')");
+    QCOMPARE(termFaults(t.db), QStringList());
+    const QStringList before = everyTable(t.db);
+    QCOMPARE(changePaperPeriod(t.dm, "P3", "4").refusal,
+             QString("学生考试有冲突！！！第4场与第1场同时考试，学号 S1 的学生两场都有试卷。"));
+    QCOMPARE(everyTable(t.db), before);
+
+    QCOMPARE(changePaperPeriod(t.dm, "P1", "4").refusal, QString());
+    QCOMPARE(t.db.rows("select sjxh, quote(cc), quote(jsid) from t_kscs order by sjxh"),
+             (QStringList{"P1|'4'|1", "P2|'2'|2", "P3|'3'|0"}));
+    QCOMPARE(t.db.rows("select quote(cc), jsid, jkid from t_jkap"), QStringList());
+    QCOMPARE(termFaults(t.db), QStringList());
 }
 
 QTEST_MAIN(TestTermSafety)

@@ -44,6 +44,30 @@ void TestTermSequences::everyStepKeepsTheRules_data()
         "rooms:37708 time:11971 handRoom:51099 handRoom:84147 spread:92197 duties:38979 deleteInvigilator:3017 rooms:78048 "
         "handRoom:36532 handRoom:26548 handRoom:20559 rooms:85545 rooms:34594 time:90305 reduce:27279 removeDuty:89578 "
         "periodChange:27738";
+    QTest::newRow("a time an invigilator cannot take") << 1065u << "schedule reduce:85591 deleteInvigilator:73091 "
+        "duties:88535 reduce:68404 periodChange:15691 rooms:81456 duties:44993 spread:71707 rooms:74189 handDuty:40858 "
+        "rooms:60639 deleteInvigilator:14364 duties:40289 rooms:64268 spread:71799 reduce:54083 spread:20297 rooms:65083 "
+        "rooms:99140 rooms:91734 handRoom:89044 handRoom:53785 rooms:57428 duties:16975 periodChange:22545 time:72942 "
+        "time:10561";
+    QTest::newRow("a time shared with a full room") << 1348u << "schedule deleteInvigilator:66541 handDuty:12866 "
+        "handRoom:98250 rooms:19997 reduce:98889 duties:35407 periodChange:35645 deleteInvigilator:5153 duties:3984 "
+        "removeDuty:25918 handRoom:20780 handRoom:21205 time:45115 spread:47386 time:72187 handDuty:72809 time:94689 "
+        "rooms:4108 reduce:74093 periodChange:97926 handRoom:18834 spread:13537 rooms:66446 periodChange:5180 time:96636 "
+        "rooms:8949 time:31998";
+    QTest::newRow("a period sat at the time of another") << 1388u << "schedule duties:27999 reduce:62424 deleteRoom:66753 "
+        "rooms:92468 reduce:3224 handDuty:90202 periodChange:29620 periodChange:76438 time:89168 handDuty:30507 rooms:77468 "
+        "periodChange:3506 periodChange:38615 periodChange:98820 time:21098 reduce:91143 periodChange:44460 handDuty:96786 "
+        "periodChange:27725 time:3152 handRoom:44162 handRoom:69455 time:69317 handDuty:27368 rooms:83678 handDuty:94274 "
+        "periodChange:39544";
+    QTest::newRow("fewer periods in one room") << 1001u << "schedule handRoom:70527 handRoom:48692 rooms:2328 rooms:90483 "
+        "duties:75122 duties:39169 deleteRoom:39245 reduce:59074 periodChange:10928 handDuty:52523 rooms:77806 rooms:90002 "
+        "deleteInvigilator:19014 reduce:77168";
+    QTest::newRow("duties of renumbered periods") << 1124u << "schedule rooms:26875 periodChange:58249 handDuty:70762 "
+        "duties:71883 reduce:3880 reduce:80756 handRoom:92124 periodChange:18729 duties:60165 handRoom:28621 "
+        "deleteInvigilator:20656 handRoom:85704 handDuty:8265 removeDuty:77505 time:24730 rooms:42187 handDuty:92836 "
+        "time:58420 time:22727 periodChange:45986 time:28371 handRoom:98819 duties:25721 reduce:89051";
+    QTest::newRow("a capacity lowered under its papers") << 1000u << "schedule handRoom:35853 duties:7352 rooms:54261 "
+        "deleteInvigilator:98046 rooms:54575 importCapacity:79345";
 }
 
 void TestTermSequences::everyStepKeepsTheRules()

@@ -8,7 +8,9 @@
 // With PAIKAO_KEEP_PICTURES set to a folder, each window's picture is kept
 // there to be looked at.
 #include "CalendarWindow.h"
+#include "Backup.h"
 #include "DataModule.h"
+#include "GuideWindow.h"
 #include "InvigilationWindow.h"
 #include "LongTextBox.h"
 #include "PdfText.h"
@@ -30,6 +32,7 @@
 #include "time/ExamTime.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -37,6 +40,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -47,10 +51,14 @@
 #include <QSet>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <iterator>
+#include <optional>
 
 namespace {
 
@@ -127,7 +135,7 @@ struct Program {
                     papers.append(p);
             }
             for (int p : papers) {
-                const QString course = QStringLiteral("%1%2").arg(p).arg(p % 3 == 0 && random.bounded(2) ? u'b' : u'a');
+                const QString course = QStringLiteral("%1%2").arg(p).arg(QChar(p % 3 == 0 && random.bounded(2) ? u'b' : u'a'));
                 roster.append(QStringLiteral("P%1|K%2|2026%3|学生%3|C%2|课程%2|教师%2|系%4||补考")
                                   .arg(p)
                                   .arg(course)
@@ -143,9 +151,10 @@ struct Program {
         schedulePapers(dm(), [](int, int) { });
         QCOMPARE(termFaults(db), QStringList());
         const QStringList periods = db.rows("SELECT cc FROM t_cc ORDER BY cast(cc AS integer)");
+        QList<QVariantList> times;
         for (int i = 0; i < periods.size(); ++i)
-            db.exec(QStringLiteral("UPDATE t_cc SET kssj='%1' WHERE cc='%2'")
-                        .arg(ExamTime{firstDay.addDays(i / 2), sittings[i % 2]}.text(), periods[i]));
+            times.append({ExamTime{firstDay.addDays(i / 2), sittings[i % 2]}.text(), periods[i]});
+        db.execEach("UPDATE t_cc SET kssj=? WHERE cc=?", times);
         assignRooms(dm(), std::nullopt);
         QCOMPARE(termFaults(db), QStringList());
         QCOMPARE(db.scalar("SELECT count(*) FROM t_kscs WHERE jsid NOT IN (SELECT jsid FROM t_js)"), QString("0"));
@@ -174,9 +183,9 @@ struct Program {
         QStringList rows;
         for (const QString table : {"t_bjgmd", "t_kscs", "t_cc", "t_js", "t_jkjs", "t_jkap", "t_print1"}) {
             QStringList columns;
-            for (const QString& c : db.rows("SELECT name FROM pragma_table_info('" + table + "')"))
+            for (const QString& c : db.rows("SELECT name FROM pragma_table_info(?)", {table}))
                 columns.append("quote(" + c + ")");
-            rows += db.rows("SELECT '" + table + "', rowid, " + columns.join(",") + " FROM " + table + " ORDER BY rowid");
+            rows += db.rows("SELECT ?, rowid, " + columns.join(",") + " FROM " + table + " ORDER BY rowid", {table});
         }
         return rows;
     }
@@ -192,9 +201,7 @@ int takeARoom(Program& p)
 {
     const QString period = p.db.scalar("SELECT cc FROM t_kscs WHERE sjxh='P5'");
     p.db.exec("UPDATE t_kscs SET jsid=0 WHERE sjxh1='P5'");
-    return p.db.scalar("SELECT count(*) FROM t_bjgmd b JOIN t_kscs k ON k.sjxh=b.sjxh WHERE k.cc='" + period
-                       + "' AND k.jsid=0")
-        .toInt();
+    return p.db.scalar("SELECT count(*) FROM t_bjgmd b JOIN t_kscs k ON k.sjxh=b.sjxh WHERE k.cc=? AND k.jsid=0", {period}).toInt();
 }
 
 // One output of the term: the menu item of its window, the button, and what
@@ -216,6 +223,7 @@ private Q_SLOTS:
     void calendarAndSummaryShowTheRoomless();
     void longPreviewsFitTheScreen();
     void timeChoicesFillTheTimeBox();
+    void enterDeclinesAWorseTimetable();
     void helpKeyOpensTheGuide_data();
     void helpKeyOpensTheGuide();
     void everyWindowFitsTheScreen();
@@ -334,10 +342,10 @@ void TestClerkQuestions::longPreviewsFitTheScreen()
 {
     Program p;
     p.db.exec("UPDATE t_kscs SET jsid=0");
-    QStringList names;
+    QList<QVariantList> invigilators;
     for (int i = 1; i <= 5; ++i)
-        names.append(QStringLiteral("('监考%1','系%2',4,'')").arg(i).arg(i % 4));
-    p.db.exec("INSERT INTO t_jkjs(xm,yx,zdcs,bkcc) VALUES" + names.join(u','));
+        invigilators.append({QStringLiteral("监考%1").arg(i), QStringLiteral("系%1").arg(i % 4)});
+    p.db.execEach("INSERT INTO t_jkjs(xm,yx,zdcs,bkcc) VALUES(?,?,4,'')", invigilators);
     const QStringList before = p.everything();
     p.dialogs.confirmAnswers = {true, false};
     p.inWindow(&TForm3::N3Click, [&](QWidget*) { p.windows.Form4->autoAssignRoomsButton->click(); });
@@ -427,6 +435,62 @@ void TestClerkQuestions::longPreviewsFitTheScreen()
     }
 }
 
+// 自动安排时间 asked for four sittings a day on a term whose papers each have
+// a day of their own offers a timetable more crowded than the one the
+// students have: its result box, the program's own, has No as its answer
+// to Enter, and Enter there leaves every table as it was.
+void TestClerkQuestions::enterDeclinesAWorseTimetable()
+{
+    Program p;
+    const QStringList periods = p.db.rows("SELECT cc FROM t_cc ORDER BY cast(cc AS integer)");
+    QList<QVariantList> ownDays;
+    for (int i = 0; i < periods.size(); ++i)
+        ownDays.append({ExamTime{firstDay.addDays(i), sittings[0]}.text(), periods[i]});
+    p.db.execEach("UPDATE t_cc SET kssj=? WHERE cc=?", ownDays);
+    p.db.exec("INSERT INTO t_jkjs(xm,yx,zdcs,bkcc) VALUES(?,?,?,?)", {QStringLiteral("王老师"), QStringLiteral("数学系"), 4, QString()});
+    p.db.exec("INSERT INTO t_jkap(cc,jsid,jkid,sg) SELECT cc, jsid, 1, 1 FROM t_kscs WHERE cc=? AND jsid<>0 LIMIT 1", {periods[1]});
+    const QStringList before = p.everything();
+    p.dialogs.showLongQuestions = true;
+    bool answered = false;
+    p.inWindow(&TForm3::N13Click, [&](QWidget*) {
+        SpreadTimesDialog* d = p.windows.Form6->spreadTimesDialog;
+        QTimer::singleShot(0, d, [d] {
+            d->firstDateEdit->setDate(firstDay);
+            d->sittingsList->clear();
+            for (const QString sitting : {"08:00-10:00", "10:30-12:30", "14:30-16:30", "16:40-18:40"})
+                d->sittingsList->addItem(sitting);
+            d->timeLimitBox->setValue(1);
+            d->startSpreadButton->click();
+        });
+        // The result box comes when the search ends.
+        QTimer waiting;
+        QObject::connect(&waiting, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<LongTextBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            waiting.stop();
+            const auto closer = qScopeGuard([box] {
+                if (box->isVisible())
+                    box->done(QDialog::Rejected);
+            });
+            QVERIFY(box->noButton->isDefault() && !box->yesButton->isDefault());
+            QVERIFY2(outOfReach(box).isEmpty(), qPrintable(outOfReach(box).join(u"; ")));
+            keep(box, "spread-worse");
+            QTest::keyClick(box, Qt::Key_Return);
+            answered = !box->isVisible();
+        });
+        waiting.start(50);
+        p.windows.Form6->spreadTimesButton->click();
+    });
+    QVERIFY(answered);
+    QCOMPARE(p.dialogs.boxes.size(), 1);
+    const RecordingDialogs::Box& box = p.dialogs.boxes[0];
+    QVERIFY2(box.text.contains(QStringLiteral("新的安排比现在的更集中（代价更大），不建议采用。")), qPrintable(box.text));
+    QVERIFY(box.noByDefault);
+    QCOMPARE(p.everything(), before);
+    QCOMPARE(termFaults(p.db), QStringList());
+}
+
 // "选择" beside the time box lists every day of the term with every sitting
 // and puts the chosen one in the box; 修改 writes it as shown.
 void TestClerkQuestions::timeChoicesFillTheTimeBox()
@@ -463,41 +527,115 @@ void TestClerkQuestions::timeChoicesFillTheTimeBox()
     QCOMPARE(termFaults(p.db), QStringList());
 }
 
-void TestClerkQuestions::helpKeyOpensTheGuide_data()
+// The working windows F1 is pressed in: the menu item that opens each, the
+// button of it that opens a window over it (none for the window itself), and
+// the guide's section that F1 there shows.
+struct HelpCase {
+    const char* name;
+    void (TForm3::*item)();
+    const char* button;
+    const char* section;
+};
+const HelpCase helpCases[] = {
+    {"试卷管理", &TForm3::N14Click, "", "s4"},
+    {"课程排考", &TForm3::N7Click, "", "s5"},
+    {"指定教室", &TForm3::N3Click, "", "s6"},
+    {"考场拆分", &TForm3::N16Click, "", "s7"},
+    {"指定时间", &TForm3::N13Click, "", "s8"},
+    {"自动安排时间", &TForm3::N13Click, "spreadTimesButton", "s8-spread"},
+    {"排考要求", &TForm3::N13Click, "rulesButton", "s8-rules"},
+    {"考试冲突名单", &TForm3::N13Click, "conflictListButton", "s8-conflicts"},
+    {"监考安排", &TForm3::invigilationItemClick, "", "s9"},
+    {"考场座位与材料", &TForm3::seatingItemClick, "", "s9-seats"},
+    {"考试日历", &TForm3::calendarItemClick, "", "s10"},
+    {"打印考场名单", &TForm3::N9Click, "", "s11"},
+    {"导入数据", &TForm3::N10Click, "", "s3"},
+    {"名单查询修改", &TForm3::N8Click, "", "s13"},
+    {"教室管理", &TForm3::N12Click, "", "s14"},
+    {"恢复数据", &TForm3::restoreDataItemClick, "", "s15"},
+    {"数据初始化", &TForm3::N15Click, "", "s16"},
+};
+
+// Where the guide's section begins in the browser's view: its anchor's
+// distance in pixels from the top of what is shown (a pixel or two above it
+// when scrolled to), or none when the guide has no such anchor.
+std::optional<int> sectionTop(QTextBrowser* browser, const QString& section)
 {
-    QTest::addColumn<int>("window");
-    const QStringList names{"试卷管理", "课程排考", "指定教室", "考场拆分", "指定时间", "监考安排", "考场座位与材料", "考试日历", "打印考场名单", "导入数据",
-                            "名单查询修改", "教室管理", "恢复数据", "数据初始化"};
-    for (int i = 0; i < names.size(); ++i)
-        QTest::newRow(qPrintable(names[i])) << i;
+    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next())
+        for (auto f = block.begin(); !f.atEnd(); ++f)
+            if (f.fragment().charFormat().anchorNames().contains(section))
+                return int(browser->document()->documentLayout()->blockBoundingRect(block).top())
+                       - browser->verticalScrollBar()->value();
+    return std::nullopt;
 }
 
-// F1 in a working window reaches the help menu's guide item; this test's
-// program has no guide beside it, so the clerk is told where it belongs.
+void TestClerkQuestions::helpKeyOpensTheGuide_data()
+{
+    QTest::addColumn<int>("helpCase");
+    for (int i = 0; i < int(std::size(helpCases)); ++i)
+        QTest::newRow(helpCases[i].name) << i;
+}
+
+// F1 in a working window, or in a window it opens over itself, shows the
+// guide at that window's section. The key goes to the control with the
+// focus, as the clerk's keyboard sends it: a window opened over another does
+// not become the active one here, and F1 must work all the same. Without a
+// guide beside the program the clerk is told where it belongs.
 void TestClerkQuestions::helpKeyOpensTheGuide()
 {
-    QFETCH(int, window);
+    QFETCH(int, helpCase);
+    const HelpCase& c = helpCases[helpCase];
     Program p;
-    const auto here = [](QWidget* w) { QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_F1); };
-    using Steps = std::function<void(QWidget*)>;
-    const QList<std::pair<void (TForm3::*)(), Steps>> windows{
-        {&TForm3::N14Click, here},
-        {&TForm3::N7Click, here},
-        {&TForm3::N3Click, here},
-        {&TForm3::N16Click, here},
-        {&TForm3::N13Click, here},
-        {&TForm3::invigilationItemClick, here},
-        {&TForm3::seatingItemClick, here},
-        {&TForm3::calendarItemClick, here},
-        {&TForm3::N9Click, here},
-        {&TForm3::N10Click, here},
-        {&TForm3::N8Click, here},
-        {&TForm3::N12Click, here},
-        {&TForm3::restoreDataItemClick, here},
-        {&TForm3::N15Click, here},
+    const auto pressHelp = [](QWidget* w) { QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_F1); };
+    // In the window F1 is pressed in: the guide shown at the section, then closed.
+    const auto helpShown = [&p, &c, &pressHelp](QWidget* w) {
+        GuideWindow& guide = *p.windows.guideWindow;
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            shown = QApplication::activeModalWidget() == &guide;
+            const auto closer = qScopeGuard([&guide] { guide.close(); });
+            const std::optional<int> top = sectionTop(guide.guideBrowser, QString::fromLatin1(c.section));
+            QVERIFY2(top, c.section);
+            // At the top of the view, or in view where the guide ends too soon
+            // after it for it to get to the top.
+            const QScrollBar* bar = guide.guideBrowser->verticalScrollBar();
+            const int view = guide.guideBrowser->viewport()->height();
+            QVERIFY2(*top > -8 && (*top < 40 || (bar->value() == bar->maximum() && *top < view)),
+                     qPrintable(QStringLiteral("%1 at %2").arg(QString::fromLatin1(c.section)).arg(*top)));
+            QVERIFY2(outOfReach(&guide).isEmpty(), qPrintable(outOfReach(&guide).join(u"; ")));
+            keep(&guide, QStringLiteral("guide-") + QString::fromLatin1(c.section));
+        });
+        pressHelp(w);
+        QVERIFY(shown);
     };
-    p.inWindow(windows[window].first, windows[window].second);
+    // In the window itself, or in the one its button opens over it.
+    const auto inWindow = [&](const std::function<void(QWidget*)>& steps) {
+        p.inWindow(c.item, [&](QWidget* w) {
+            if (!*c.button) {
+                steps(w);
+                return;
+            }
+            auto* button = w->findChild<QPushButton*>(QString::fromLatin1(c.button));
+            QVERIFY(button);
+            bool reached = false;
+            QTimer::singleShot(0, [&] {
+                QWidget* inner = QApplication::activeModalWidget();
+                QVERIFY(inner && inner != w);
+                reached = true;
+                steps(inner);
+                inner->close();
+            });
+            button->click();
+            QVERIFY(reached);
+        });
+    };
+    p.windows.Form3->programFolder = QStringLiteral(PAIKAO_SOURCE_DIR "/docs");
+    inWindow(helpShown);
+    QCOMPARE(p.dialogs.takeTexts(), QStringList());
+    p.windows.Form3->programFolder = p.db.folder();
+    inWindow(pressHelp);
     QCOMPARE(p.dialogs.takeTexts(), QStringList{guideMissing});
+    QCOMPARE(termFaults(p.db), QStringList());
 }
 
 // Each window these questions go through, opened from the menu on this
@@ -512,12 +650,24 @@ void TestClerkQuestions::everyWindowFitsTheScreen()
         {&TForm3::N3Click, "rooms"},          {&TForm3::N16Click, "split"},       {&TForm3::N13Click, "times"},
         {&TForm3::invigilationItemClick, "invigilation"}, {&TForm3::calendarItemClick, "calendar"},
         {&TForm3::N9Click, "print"},          {&TForm3::N10Click, "import-export"}, {&TForm3::seatingItemClick, "seating"},
+        {&TForm3::restoreDataItemClick, "restore"},
     };
+    const QString backup = QDir::toNativeSeparators(backupDatabase(p.dm().ADOConnection1));
     for (const auto& [item, name] : windows) {
         p.inWindow(item, [&](QWidget* w) {
             QVERIFY(w);
             QVERIFY2(outOfReach(w).isEmpty(), qPrintable(outOfReach(w).join(u"; ")));
             keep(w, name);
+            if (name == "restore") {
+                // The backup's path whole in its column, and in the tip.
+                auto* copies = w->findChild<QTableWidget*>("copyList");
+                QVERIFY(copies && copies->rowCount() == 1);
+                QCOMPARE(copies->item(0, 2)->text(), backup);
+                QCOMPARE(copies->item(0, 2)->toolTip(), backup);
+                QVERIFY(!copies->horizontalScrollBar()->isVisible());
+                QVERIFY2(copies->fontMetrics().horizontalAdvance(backup) + 12 <= copies->columnWidth(2),
+                         qPrintable(QString::number(copies->columnWidth(2))));
+            }
             if (name == "times") {
                 // The time choices, the spread dialog, the rules and the conflict list.
                 TForm6& times = *p.windows.Form6;

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSet>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -46,7 +47,7 @@ void fillTerm(TestDatabase& db, const QStringList& times)
     db.exec("INSERT INTO t_js(jsm,rnrs) VALUES('A101',3),('B202',30);"
             "INSERT INTO t_kscs(cc,sjxh,sjxh1,jsid) VALUES('1','1','1',1),('2','2','2',2),('3','3','3',0)");
     for (int i = 0; i < times.size(); ++i)
-        db.exec(QStringLiteral("INSERT INTO t_cc(cc,kssj) VALUES('%1','%2')").arg(i + 1).arg(times[i]));
+        db.exec("INSERT INTO t_cc(cc,kssj) VALUES(?,?)", {QString::number(i + 1), times[i]});
 }
 
 struct Program {
@@ -250,6 +251,18 @@ void TestGlance::guide()
     QFile html(file);
     QVERIFY(html.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(html.readAll());
+    // The contents link to every section, and every link of the guide to a
+    // place there is in it.
+    const auto captured = [&text](const QString& pattern) {
+        QSet<QString> found;
+        for (auto it = QRegularExpression(pattern).globalMatch(text); it.hasNext();)
+            found.insert(it.next().captured(1));
+        return found;
+    };
+    const QSet<QString> links = captured(QStringLiteral("href=\"#([^\"]+)\""));
+    QVERIFY(links.contains(captured(QStringLiteral("<h2><a name=\"([^\"]+)\""))));
+    QVERIFY(captured(QStringLiteral("name=\"([^\"]+)\"")).contains(links));
+    QVERIFY(links.size() >= 16);
     bool shown = false;
     QTimer::singleShot(0, [&] {
         GuideWindow& w = *p.windows.guideWindow;

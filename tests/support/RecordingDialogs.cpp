@@ -23,6 +23,8 @@ bool RecordingDialogs::confirm(const QString& text)
 bool RecordingDialogs::confirmLong(const QString& text, bool yesByDefault)
 {
     boxes.append({QStringLiteral("confirm"), QStringLiteral("Confirm"), text, !yesByDefault});
+    if (showLongQuestions)
+        return QtDialogs().confirmLong(text, yesByDefault);
     return confirmAnswers.isEmpty() ? true : confirmAnswers.takeFirst();
 }
 

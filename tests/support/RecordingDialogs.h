@@ -19,6 +19,9 @@ public:
 
     QList<Box> boxes;
     QList<bool> confirmAnswers; // empty: every confirmation is answered Yes
+    // Long questions shown in the program's own box, to be answered at its
+    // keyboard by the test, rather than from confirmAnswers (still recorded).
+    bool showLongQuestions = false;
     QStringList openAnswers;
     QStringList saveAnswers;
     QStringList openedDocuments;

@@ -1,13 +1,16 @@
 #include "TermSequences.h"
 
 #include "DataModule.h"
+#include "RoomSheet.h"
 #include "RoomUse.h"
 #include "SlotSteps.h"
 #include "TermInvariants.h"
 #include "TestDatabase.h"
+#include "Workbook.h"
 #include "people/Invigilation.h"
 #include "periods/PeriodChange.h"
 #include "periods/PeriodReduction.h"
+#include "periods/PeriodTime.h"
 #include "periods/Scheduling.h"
 #include "periods/SpreadAdoption.h"
 #include "periods/TermTimetable.h"
@@ -15,7 +18,6 @@
 #include "rooms/RoomCapacity.h"
 #include "time/ExamCalendar.h"
 #include "time/ExamTime.h"
-#include "time/SameTime.h"
 
 #include <QDate>
 #include <QSet>
@@ -143,7 +145,7 @@ bool reduce(StepContext& s)
     const Colouring fewer = searchFewerPeriods(placed, limits, [](int) {}, [] { return false; });
     if (placed.papers.isEmpty() || colourCount(fewer) >= placed.periods)
         return false;
-    return writePeriods(s.dm, placed, fewer).isEmpty();
+    return writePeriods(s.dm, placed, fewer).fault.isEmpty();
 }
 
 bool spread(StepContext& s)
@@ -224,10 +226,7 @@ bool storeTime(StepContext& s)
     default:
         time = someDate(s.dice) + u' ' + s.dice.pick(clockTimes);
     }
-    if (period.isEmpty() || sameTimeClash(s.dm, period, time))
-        return false;
-    executeOn(s.dm.ADOQuery12, SqlText("update t_cc set kssj='") + time + "' where cc='" + period + "'");
-    return true;
+    return !period.isEmpty() && storePeriodTime(s.dm, period, time).refusal.isEmpty();
 }
 
 bool duties(StepContext& s)
@@ -273,6 +272,23 @@ bool dropRoom(StepContext& s)
     return true;
 }
 
+// A room's capacity changed by the room import, as often lowered as
+// raised; a capacity that leaves rooms over their seats is declined when
+// asked.
+bool importCapacity(StepContext& s)
+{
+    const QString room = s.dice.pick(s.db.rows(QStringLiteral("select distinct jsm from t_js order by jsm")));
+    if (room.isEmpty())
+        return false;
+    Worksheet sheet;
+    sheet.setCell(1, 1, QStringLiteral("教室名称"));
+    sheet.setCell(1, 2, QStringLiteral("容纳人数"));
+    sheet.setCell(2, 1, room);
+    sheet.setCell(2, 2, QString::number(s.dice.between(1, 14)));
+    const RoomImport result = importRooms(s.dm, sheet);
+    return result.overfull.isEmpty() && result.updated > 0;
+}
+
 struct Kind {
     QString name;
     int weight; // how often it is drawn
@@ -294,6 +310,7 @@ const QList<Kind>& kinds()
         {QStringLiteral("removeDuty"), 1, dropDuty},
         {QStringLiteral("deleteInvigilator"), 1, dropInvigilator},
         {QStringLiteral("deleteRoom"), 1, dropRoom},
+        {QStringLiteral("importCapacity"), 2, importCapacity},
     };
     return all;
 }

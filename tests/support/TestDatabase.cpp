@@ -30,6 +30,62 @@ void run(sqlite3* db, const QString& sql, int (*callback)(void*, int, char**, ch
     }
 }
 
+QString columnText(sqlite3_stmt* statement, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+// A prepared statement, finalized when it goes.
+struct Statement {
+    sqlite3_stmt* handle = nullptr;
+    Statement(sqlite3* db, const QString& sql)
+    {
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &handle, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string(sqlite3_errmsg(db)) + " in: " + sql.toStdString());
+    }
+    ~Statement() { sqlite3_finalize(handle); }
+
+    // Binds the values afresh and runs the statement to its end; its rows,
+    // each row's values joined with '|' (null as empty).
+    QStringList run(const QVariantList& values)
+    {
+        sqlite3_reset(handle);
+        sqlite3_clear_bindings(handle);
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant& v = values[i];
+            const int at = i + 1;
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::Bool:
+                sqlite3_bind_int64(handle, at, v.toLongLong());
+                break;
+            case QMetaType::Double:
+                sqlite3_bind_double(handle, at, v.toDouble());
+                break;
+            default:
+                if (!v.isValid())
+                    sqlite3_bind_null(handle, at);
+                else
+                    sqlite3_bind_text(handle, at, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            }
+        }
+        QStringList out;
+        int step;
+        while ((step = sqlite3_step(handle)) == SQLITE_ROW) {
+            QStringList row;
+            for (int c = 0; c < sqlite3_column_count(handle); ++c)
+                row.append(columnText(handle, c));
+            out.append(row.join(u'|'));
+        }
+        if (step != SQLITE_DONE)
+            throw std::runtime_error(std::string(sqlite3_errmsg(sqlite3_db_handle(handle))) + " in: " + sqlite3_sql(handle));
+        return out;
+    }
+};
+
 } // namespace
 
 void TestDatabase::create(const QString& path)
@@ -103,16 +159,45 @@ QString TestDatabase::scalar(const QString& sql)
     return r.isEmpty() ? QString() : r.first();
 }
 
+void TestDatabase::exec(const QString& sql, const QVariantList& values)
+{
+    rows(sql, values);
+}
+
+QStringList TestDatabase::rows(const QString& sql, const QVariantList& values)
+{
+    Db db(file());
+    return Statement(db.handle, sql).run(values);
+}
+
+QString TestDatabase::scalar(const QString& sql, const QVariantList& values)
+{
+    const QStringList r = rows(sql, values);
+    return r.isEmpty() ? QString() : r.first();
+}
+
+void TestDatabase::execEach(const QString& sql, const QList<QVariantList>& valuesEach)
+{
+    Db db(file());
+    run(db.handle, QStringLiteral("BEGIN"));
+    {
+        Statement statement(db.handle, sql);
+        for (const QVariantList& values : valuesEach)
+            statement.run(values);
+    }
+    run(db.handle, QStringLiteral("COMMIT"));
+}
+
 void TestDatabase::addRoster(const QStringList& rows)
 {
-    QString sql = QStringLiteral("BEGIN;");
+    QList<QVariantList> valuesEach;
     for (const QString& row : rows) {
-        QStringList values = row.split(u'|');
+        QVariantList values;
+        for (const QString& v : row.split(u'|'))
+            values.append(v);
         while (values.size() < 10)
             values.append(QString());
-        for (QString& v : values)
-            v = QStringLiteral("'") + QString(v).replace(u'\'', QStringLiteral("''")) + QStringLiteral("'");
-        sql += QStringLiteral("INSERT INTO t_bjgmd(sjxh,kcxh,xh,xm,kcdm,kcmc,skjs,kkyx,bz,hbk) VALUES(%1);").arg(values.join(u','));
+        valuesEach.append(values.mid(0, 10));
     }
-    exec(sql + QStringLiteral("COMMIT;"));
+    execEach(QStringLiteral("INSERT INTO t_bjgmd(sjxh,kcxh,xh,xm,kcdm,kcmc,skjs,kkyx,bz,hbk) VALUES(?,?,?,?,?,?,?,?,?,?)"), valuesEach);
 }

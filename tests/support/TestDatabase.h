@@ -30,6 +30,14 @@ public:
     QString scalar(const QString& sql);
     // The same for another database file (a backup copy, say).
     static QStringList rowsOf(const QString& path, const QString& sql);
+    // One statement with values bound to its "?" in order: a value never
+    // becomes part of the statement. Numbers bind as numbers, an invalid
+    // QVariant as NULL, anything else as text (a null QString as '').
+    void exec(const QString& sql, const QVariantList& values);
+    QStringList rows(const QString& sql, const QVariantList& values);
+    QString scalar(const QString& sql, const QVariantList& values);
+    // One statement run once for each list of values, in one transaction.
+    void execEach(const QString& sql, const QList<QVariantList>& valuesEach);
 
     // Adds roster rows: each "sjxh|kcxh|xh|xm|kcdm|kcmc|skjs|kkyx|bz|hbk".
     void addRoster(const QStringList& rows);

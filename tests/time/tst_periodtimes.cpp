@@ -4,6 +4,7 @@
 // student.
 #include "DataModule.h"
 #include "RecordingDialogs.h"
+#include "TermInvariants.h"
 #include "TestDatabase.h"
 #include "Unit6.h"
 #include "UserActions.h"
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void secondPressStoresAnEmptyTime();
     void noClickedPeriodIsRefused();
     void sameTimeRefusedWhileTheyShareAStudent();
+    void aTimeSharedTakesWhatItNoLongerHolds();
 };
 
 namespace {
@@ -115,6 +117,32 @@ void TestPeriodTimes::sameTimeRefusedWhileTheyShareAStudent()
                                                  "3|'2027-1-11 8:00-10:00'"}));
     QTest::keyClick(f.w.DBGrid1, Qt::Key_Escape);
     QVERIFY(!f.w.isVisible());
+}
+
+// Period 2 given period 1's time: the room they share seats 3, and the
+// invigilators of period 2 cannot come that day or are in period 1's room.
+void TestPeriodTimes::aTimeSharedTakesWhatItNoLongerHolds()
+{
+    Fixture f;
+    f.db.addRoster({"1|K1|S1", "1|K1|S2", "2|K2|S3", "2|K2|S4", "3|K3|S5"});
+    f.db.exec("insert into t_js(jsid,jsm,rnrs) values(1,'R1',3),(2,'R2',9);"
+              "insert into t_kscs(cc,sjxh,sjxh1,jsid) values('1','1','1',1),('2','2','2',1),('2','3','3',2);"
+              "update t_cc set kssj='2027-01-11 星期一 08:00-10:00' where cc='1';"
+              "insert into t_jkjs(jkid,xm,zdcs,bkcc) values(1,'甲',5,''),(2,'乙',5,'2027-01-11'),(3,'丙',5,'');"
+              "insert into t_jkap(cc,jsid,jkid,sg) values('1',1,1,1),('2',2,1,1),('2',2,2,1),('2',2,3,1)");
+    QCOMPARE(termFaults(f.db), QStringList());
+    f.reopen();
+
+    clickRowShowing(f.w.DBGrid1, 0, "2");
+    typeInto(f.w.Edit1, "2027/1/11 9:00-11:00");
+    f.w.Button1->click();
+    QCOMPARE(f.dialogs.takeTexts(),
+             QStringList{"修改成功\n这个时间同时考试的场次已占用教室座位，以下试卷的教室容纳不下，已取消，请在“3.指定教室”中重新指定：试卷 2（教室 R1）"
+                         "\n2 条监考安排的监考教师在这个时间不能监考或同时在两个考场，已删除，请重新安排监考。"});
+    QCOMPARE(f.db.rows(timesQuery), (QStringList{"1|'2027-01-11 星期一 08:00-10:00'", "2|'2027/1/11 9:00-11:00'", "3|''"}));
+    QCOMPARE(f.db.rows("select sjxh, quote(jsid) from t_kscs order by sjxh"), (QStringList{"1|1", "2|0", "3|2"}));
+    QCOMPARE(f.db.rows("select cc, jsid, jkid from t_jkap order by cc, jkid"), (QStringList{"1|1|1", "2|2|3"}));
+    QCOMPARE(termFaults(f.db), QStringList());
 }
 
 QTEST_MAIN(TestPeriodTimes)

@@ -286,7 +286,6 @@ int main(int argc, char* argv[])
                  if (path)
                      path->setText(plainWorkFolder + path->text().mid(temporary.size()));
              }
-             copies->resizeColumnsToContents();
              return shown;
          }},
         {QStringLiteral("15-initialization.png"), QStringLiteral("Form12"), {}, &TForm3::N15Click, {}},

@@ -5,6 +5,7 @@
 #include "Transaction.h"
 #include "people/Invigilation.h"
 #include "rooms/RoomCapacity.h"
+#include "time/SameTime.h"
 
 void movePaperToPeriod(DataModule& dm, const QString& paper, const QString& period)
 {
@@ -20,6 +21,16 @@ PeriodChange changePaperPeriod(DataModule& dm, const QString& paper, const QStri
         if (dm.ADOQuery25.RecordCount() > 0) {
             change.refusal = QStringLiteral("学生考试有冲突！！！");
             return false;
+        }
+        // A period sat at the same time is as good as the period itself.
+        for (const QString& other : periodsSatWith(dm, period)) {
+            openOn(dm.ADOQuery25, SqlText("select xh from bjgmd where cc='") + other + "' and sjxh<>'" + paper
+                                      + "' and xh in (select xh from bjgmd where sjxh='" + paper + "') limit 1");
+            if (dm.ADOQuery25.RecordCount() > 0) {
+                change.refusal = QStringLiteral("学生考试有冲突！！！第%1场与第%2场同时考试，学号 %3 的学生两场都有试卷。")
+                                     .arg(period.trimmed(), other, dm.ADOQuery25.value(0, 0).toString().trimmed());
+                return false;
+            }
         }
         movePaperToPeriod(dm, paper, period);
         openOn(dm.ADOQuery28, SqlText("select * from t_cc where cc='") + period + "'");

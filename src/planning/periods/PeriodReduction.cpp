@@ -3,6 +3,7 @@
 #include "DataModule.h"
 #include "people/Invigilation.h"
 #include "periods/PeriodChange.h"
+#include "rooms/RoomCapacity.h"
 #include "SlotSteps.h"
 #include "Transaction.h"
 
@@ -153,7 +154,75 @@ Colouring searchFewerPeriods(const PlacedPapers& placed, const ReductionLimits& 
     return fewerColours(placed.graph, placed.current, search);
 }
 
-QString writePeriods(DataModule& dm, const PlacedPapers& placed, const Colouring& periods)
+namespace {
+
+// One placement with a room, before the periods are written.
+struct RoomedPaper {
+    QString paper;
+    QString period; // as compared
+    QString room;   // jsid
+    QString roomName;
+    int candidates = 0;
+};
+
+QList<RoomedPaper> roomedPapers(QuerySlot& q)
+{
+    openOn(q, "select t_kscs.sjxh,t_kscs.cc,t_kscs.jsid,t_js.jsm,"
+              "(select count(*) from t_bjgmd where t_bjgmd.sjxh=t_kscs.sjxh)"
+              " from t_kscs join t_js on t_js.jsid=t_kscs.jsid order by t_kscs.rowid");
+    QList<RoomedPaper> papers;
+    for (int r = 0; r < q.RecordCount(); ++r)
+        papers.append({q.value(r, 0).toString(), asCompared(q.value(r, 1).toString().trimmed()), q.value(r, 2).toString(),
+                       q.value(r, 3).toString(), q.value(r, 4).toInt()});
+    q.Close();
+    return papers;
+}
+
+// Each duty marked with the new period of its room's papers ("#3"), the
+// period that takes most of the room's candidates; a duty whose room held
+// no paper of its period goes. Returns how many went.
+int markDutiesWithNewPeriods(DataModule& dm, const QList<RoomedPaper>& roomed, const QHash<QString, int>& newNumber)
+{
+    QHash<QString, QHash<int, int>> moved; // old period|room: new period -> candidates
+    for (const RoomedPaper& p : roomed)
+        moved[p.period + u'|' + p.room][newNumber.value(asCompared(p.paper))] += p.candidates + 1;
+    openOn(dm.ADOQuery13, "select rowid,cc,jsid from t_jkap");
+    QList<QPair<QString, int>> marks; // duty rowid, its new period or 0
+    for (int r = 0; r < dm.ADOQuery13.RecordCount(); ++r) {
+        const QHash<int, int> to = moved.value(asCompared(dm.ADOQuery13.value(r, 1).toString().trimmed()) + u'|'
+                                               + dm.ADOQuery13.value(r, 2).toString());
+        int best = 0;
+        for (auto it = to.cbegin(); it != to.cend(); ++it)
+            if (it.key() > 0 && (best == 0 || it.value() > to.value(best) || (it.value() == to.value(best) && it.key() < best)))
+                best = it.key();
+        marks.append({dm.ADOQuery13.value(r, 0).toString(), best});
+    }
+    int dropped = 0;
+    for (const auto& [id, number] : marks) {
+        if (number == 0) {
+            executeOn(dm.ADOQuery8, SqlText("delete from t_jkap where rowid='") + id + "'");
+            ++dropped;
+        } else {
+            executeOn(dm.ADOQuery8, SqlText("update t_jkap set cc='#") + QString::number(number) + "' where rowid='" + id + "'");
+        }
+    }
+    return dropped;
+}
+
+} // namespace
+
+QString PeriodsWritten::doneText() const
+{
+    QString done = QStringLiteral("处理完毕");
+    if (!roomsCleared.isEmpty())
+        done += QStringLiteral("\n以下试卷并入的场次中教室容纳不下，已取消教室，请在“3.指定教室”中重新指定：%1")
+                    .arg(roomsCleared.join(QStringLiteral("、")));
+    if (dutiesDropped > 0)
+        done += QStringLiteral("\n%1 条监考安排在新的场次中已不成立，已删除，请重新安排监考。").arg(dutiesDropped);
+    return done;
+}
+
+PeriodsWritten writePeriods(DataModule& dm, const PlacedPapers& placed, const Colouring& periods)
 {
     // New periods follow the order of the periods their papers come from.
     const int count = colourCount(periods);
@@ -166,29 +235,50 @@ QString writePeriods(DataModule& dm, const PlacedPapers& placed, const Colouring
     std::vector<int> number(count);
     for (int i = 0; i < count; ++i)
         number[order[i]] = i + 1;
+    QHash<QString, int> newNumber; // per paper as compared
+    QHash<QString, int> oldIndex;
+    for (std::size_t v = 0; v < periods.size(); ++v)
+        for (const QString& paper : placed.papers[int(v)]) {
+            newNumber.insert(asCompared(paper), number[periods[v]]);
+            oldIndex.insert(asCompared(paper), placed.current[v]);
+        }
 
-    QString fault;
+    PeriodsWritten written;
     inTransaction(dm.ADOConnection1, [&] {
         writeUnavailableAsTimes(dm);
+        QList<RoomedPaper> roomed = roomedPapers(dm.ADOQuery13);
+        written.dutiesDropped = markDutiesWithNewPeriods(dm, roomed, newNumber);
         for (std::size_t v = 0; v < periods.size(); ++v)
             for (const QString& paper : placed.papers[int(v)])
                 movePaperToPeriod(dm, paper, QString::number(number[periods[v]]));
+        executeOn(dm.ADOQuery8, "update t_jkap set cc=substr(cc,2) where cc like '#%'");
         executeOn(dm.ADOQuery17, " delete * from t_cc          ");
         for (int p = 1; p <= count; ++p)
             executeOn(dm.ADOQuery20, SqlText("insert into t_cc(cc) values('") + QString::number(p) + "')       ");
+
+        // Papers from the latest old periods are asked first whether their room still seats them.
+        std::stable_sort(roomed.begin(), roomed.end(), [&](const RoomedPaper& a, const RoomedPaper& b) {
+            return oldIndex.value(asCompared(a.paper)) > oldIndex.value(asCompared(b.paper));
+        });
+        for (const RoomedPaper& p : roomed)
+            if (roomOverflow(dm, p.roomName, p.paper)) {
+                executeOn(dm.ADOQuery8, SqlText("update t_kscs set jsid=0 where sjxh='") + p.paper + "'");
+                written.roomsCleared.append(QStringLiteral("试卷 %1（教室 %2）").arg(p.paper.trimmed(), p.roomName.trimmed()));
+            }
+        written.dutiesDropped += dropBrokenDuties(dm);
 
         openOn(dm.ADOQuery13, "select distinct cc from t_kscs");
         for (int r = 0; r < dm.ADOQuery13.RecordCount(); ++r) {
             const int p = dm.ADOQuery13.value(r, 0).toString().toInt();
             if (dm.ADOQuery13.value(r, 0).toString() != QString::number(p) || p < 1 || p > count) {
-                fault = QStringLiteral("有试卷未能移入新的场次，场次未作改动。");
+                written.fault = QStringLiteral("有试卷未能移入新的场次，场次未作改动。");
                 return false;
             }
         }
         for (int p = 1; p <= count; ++p) {
             const QString student = studentInTwoPapers(dm, QString::number(p));
             if (!student.isEmpty()) {
-                fault = QStringLiteral("第 %1 场中学号 %2 的学生有两份试卷，场次未作改动。").arg(p).arg(student);
+                written.fault = QStringLiteral("第 %1 场中学号 %2 的学生有两份试卷，场次未作改动。").arg(p).arg(student);
                 return false;
             }
         }
@@ -196,5 +286,9 @@ QString writePeriods(DataModule& dm, const PlacedPapers& placed, const Colouring
     });
     dm.ADOQuery13.Close();
     dm.ADOQuery2.Close();
-    return fault;
+    if (!written.fault.isEmpty()) {
+        written.roomsCleared.clear();
+        written.dutiesDropped = 0;
+    }
+    return written;
 }

@@ -43,10 +43,24 @@ Colouring searchFewerPeriods(const PlacedPapers& placed, const ReductionLimits& 
                              const std::function<void(int periods)>& improved,
                              const std::function<bool()>& cancelled);
 
+// What writing fewer periods did, or why it did nothing.
+struct PeriodsWritten {
+    QString fault;            // empty on success; otherwise every table is as it was
+    QStringList roomsCleared; // "试卷 3（教室 R1）": papers their room no longer seats in their new period
+    int dutiesDropped = 0;    // duties that follow their room nowhere or break a rule in the new period
+
+    // What the clerk is told after the periods were written.
+    QString doneText() const;
+};
+
 // Writes the new periods in one transaction: every placement row of a vertex
 // gets its period (numbered 1..k in the order of the periods the papers come
 // from), rooms stay, invigilators' cannot-take numbers of timed periods are
 // written as their times, t_cc is rebuilt with one empty row per period, and every
-// period must pass the conflict test before the commit. Returns an empty
-// text on success, otherwise the reason, with every table as it was.
-QString writePeriods(DataModule& dm, const PlacedPapers& placed, const Colouring& periods);
+// period must pass the conflict test before the commit. A duty follows the
+// papers of its room into their new period (the one that takes most of the
+// room's candidates). A room that no longer seats its papers at once keeps
+// those of the earliest old periods: a paper joining it from a later one
+// loses the room, as with a hand period change. Then duties that break a
+// rule go (dropBrokenDuties).
+PeriodsWritten writePeriods(DataModule& dm, const PlacedPapers& placed, const Colouring& periods);

@@ -3,6 +3,7 @@
 #include "DataModule.h"
 #include "SlotSteps.h"
 #include "Transaction.h"
+#include "people/Invigilation.h"
 
 #include <QSet>
 
@@ -94,4 +95,16 @@ QString refusalText(const SchedulingRun::Duplicate& duplicate)
     return QStringLiteral("试卷序号 %1 下学号 %2 出现了 %3 次，无法排考。\n请先进行数据校验，删除重复数据后再排考。排考表未作改动。")
         .arg(duplicate.paper, duplicate.student)
         .arg(duplicate.times);
+}
+
+int clearSchedule(DataModule& dm)
+{
+    int dropped = 0;
+    inTransaction(dm.ADOConnection1, [&] {
+        executeOn(dm.ADOQuery1, "delete * from t_kscs   ");
+        executeOn(dm.ADOQuery20, "delete * from t_cc ");
+        dropped = dropBrokenDuties(dm);
+        return true;
+    });
+    return dropped;
 }

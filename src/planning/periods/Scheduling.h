@@ -34,3 +34,8 @@ SchedulingRun schedulePapers(DataModule& dm, const SchedulingProgress& progress)
 
 // The refusal in the user's words.
 QString refusalText(const SchedulingRun::Duplicate& duplicate);
+
+// The scheduling window's "清空": deletes every placement and period, and
+// with them every duty (no room holds anybody any more), in one
+// transaction. Returns how many duties went.
+int clearSchedule(DataModule& dm);

@@ -7,7 +7,6 @@
 #include "TableStamp.h"
 #include "Transaction.h"
 
-#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <tuple>
@@ -41,10 +40,10 @@ std::vector<int> continuations(const TermTimetable& term, const Colouring& sprea
     return continuation;
 }
 
-} // namespace
-
-SpreadAdoption adoptSpread(DataModule& dm, const TermTimetable& term, const Colouring& spread,
-                           const QStringList& slotTimes)
+// Writes the spread as adoptSpread tells; kept only when `commit`, so that
+// what it would do can be learnt without writing it.
+SpreadAdoption writeSpread(DataModule& dm, const TermTimetable& term, const Colouring& spread,
+                           const QStringList& slotTimes, bool commit)
 {
     SpreadAdoption result;
     const int slotCount = int(slotTimes.size());
@@ -124,7 +123,7 @@ SpreadAdoption adoptSpread(DataModule& dm, const TermTimetable& term, const Colo
                 return false;
             }
         }
-        return true;
+        return commit;
     });
     dm.ADOQuery13.Close();
     if (!result.fault.isEmpty()) {
@@ -134,34 +133,16 @@ SpreadAdoption adoptSpread(DataModule& dm, const TermTimetable& term, const Colo
     return result;
 }
 
-SpreadLoss spreadLoss(DataModule& dm, const TermTimetable& term, const Colouring& spread, int slotCount)
+} // namespace
+
+SpreadAdoption adoptSpread(DataModule& dm, const TermTimetable& term, const Colouring& spread,
+                           const QStringList& slotTimes)
 {
-    SpreadLoss loss;
-    const std::vector<int> continuation = continuations(term, spread, slotCount);
-    // Per paper the rooms it has now, by the paper's number as compared above.
-    QHash<QString, QStringList> roomsOf;
-    openOn(dm.ADOQuery13, "select sjxh, jsid from t_kscs where jsid<>0");
-    for (int r = 0; r < dm.ADOQuery13.RecordCount(); ++r)
-        roomsOf[dm.ADOQuery13.value(r, 0).toString().toLower()].append(dm.ADOQuery13.value(r, 1).toString());
-    // Duties stay only with a period that continues, in a room one of its
-    // staying papers keeps: by old period and room.
-    QSet<QString> keptRooms;
-    for (std::size_t v = 0; v < spread.size(); ++v) {
-        const bool stays = continuation[term.placed.current[v]] == spread[v];
-        for (const QString& paper : term.placed.papers[int(v)]) {
-            const QStringList rooms = roomsOf.value(paper.toLower());
-            if (!stays) {
-                loss.papersLosingRoom += rooms.isEmpty() ? 0 : 1;
-                continue;
-            }
-            for (const QString& room : rooms)
-                keptRooms.insert(term.placed.periodNumbers[term.placed.current[v]] + u'|' + room);
-        }
-    }
-    openOn(dm.ADOQuery13, "select cc, jsid, count(*) from t_jkap group by cc, jsid");
-    for (int r = 0; r < dm.ADOQuery13.RecordCount(); ++r)
-        if (!keptRooms.contains(dm.ADOQuery13.value(r, 0).toString() + u'|' + dm.ADOQuery13.value(r, 1).toString()))
-            loss.dutiesGoing += dm.ADOQuery13.value(r, 2).toInt();
-    dm.ADOQuery13.Close();
-    return loss;
+    return writeSpread(dm, term, spread, slotTimes, true);
+}
+
+SpreadLoss spreadLoss(DataModule& dm, const TermTimetable& term, const Colouring& spread, const QStringList& slotTimes)
+{
+    const SpreadAdoption tried = writeSpread(dm, term, spread, slotTimes, false);
+    return {int(tried.roomsCleared.size()), tried.dutiesDropped};
 }

@@ -30,12 +30,13 @@ struct SpreadAdoption {
 SpreadAdoption adoptSpread(DataModule& dm, const TermTimetable& term, const Colouring& spread,
                            const QStringList& slotTimes);
 
-// What adopting the spread would take away, counted by the rules above
-// before anything is written: papers that have a room and leave their
-// period, and duties of periods that continue nowhere or of rooms that no
-// staying paper of their period keeps.
+// What adopting the spread would take away: the adoption is run and rolled
+// back, so that the count is the adoption's own (papers that lose their
+// room; duties that go with their period or room, or that their
+// invigilator cannot take at the new time or would take in two rooms at
+// once). Nothing when the adoption would be refused.
 struct SpreadLoss {
     int papersLosingRoom = 0;
     int dutiesGoing = 0;
 };
-SpreadLoss spreadLoss(DataModule& dm, const TermTimetable& term, const Colouring& spread, int slotCount);
+SpreadLoss spreadLoss(DataModule& dm, const TermTimetable& term, const Colouring& spread, const QStringList& slotTimes);

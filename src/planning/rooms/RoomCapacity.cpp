@@ -5,6 +5,7 @@
 #include "time/ExamTime.h"
 
 #include <QHash>
+#include <QMap>
 
 std::vector<std::vector<int>> periodsAtOnce(const QStringList& times)
 {
@@ -84,4 +85,44 @@ QString roomOverflowQuestion(const RoomOverflow& overflow)
         .arg(overflow.capacity)
         .arg(overflow.held)
         .arg(overflow.adding);
+}
+
+QStringList overfullRooms(DataModule& dm)
+{
+    QuerySlot& q = dm.ADOQuery22;
+    openOn(q, "select jsm,lower(cc),sum(Num1),(select min(rnrs) from t_js where t_js.jsm=ksap.jsm),"
+              "coalesce((select kssj from t_cc where t_cc.cc=ksap.cc order by rowid limit 1),'')"
+              " from ksap where jsm is not null group by jsm,lower(cc) order by jsm,lower(cc)");
+    struct Load {
+        QString period;
+        int candidates = 0;
+    };
+    QMap<QString, QList<Load>> loads; // per room name
+    QHash<QString, QStringList> times;
+    QHash<QString, int> seats;
+    for (int r = 0; r < q.RecordCount(); ++r) {
+        if (q.value(r, 3).isNull())
+            continue;
+        const QString room = q.value(r, 0).toString();
+        loads[room].append({q.value(r, 1).toString(), q.value(r, 2).toInt()});
+        times[room].append(q.value(r, 4).toString());
+        seats[room] = q.value(r, 3).toInt();
+    }
+    q.Close();
+    QStringList overfull;
+    for (auto room = loads.cbegin(); room != loads.cend(); ++room) {
+        const std::vector<std::vector<int>> atOnce = periodsAtOnce(times[room.key()]);
+        for (int p = 0; p < int(room->size()); ++p) {
+            int held = 0;
+            for (int other : atOnce[size_t(p)])
+                held += (*room)[other].candidates;
+            if (held > seats[room.key()])
+                overfull.append(QStringLiteral("教室 %1（容纳 %2 人）第 %3 场 %4 人")
+                                    .arg(room.key().trimmed())
+                                    .arg(seats[room.key()])
+                                    .arg((*room)[p].period.trimmed())
+                                    .arg(held));
+        }
+    }
+    return overfull;
 }

@@ -27,3 +27,8 @@ std::optional<RoomOverflow> roomOverflow(DataModule& dm, const QString& room, co
 
 // The question asked before such an assignment.
 QString roomOverflowQuestion(const RoomOverflow& overflow);
+
+// Every room, by name, that holds more candidates than its seats at some
+// period, every period sat at once counted (as roomOverflow counts), as
+// "教室 R1（容纳 5 人）第 2 场 8 人", by room name and period.
+QStringList overfullRooms(DataModule& dm);

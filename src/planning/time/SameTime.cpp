@@ -112,3 +112,17 @@ std::optional<SameTimeClash> sameTimeClash(DataModule& dm, const QString& period
     q.Close();
     return std::nullopt;
 }
+
+QStringList periodsSatWith(DataModule& dm, const QString& period)
+{
+    QuerySlot& q = dm.ADOQuery22;
+    const QString own = trimBlanks(period);
+    openOn(q, SqlText("select kssj from t_cc where trim(cc)='") + own + "' order by rowid limit 1");
+    const QString time = q.RecordCount() == 0 ? QString() : trimBlanks(q.value(0, 0).toString());
+    QStringList periods;
+    if (!time.isEmpty())
+        for (const PeriodAt& other : periodsAt(q, own, time))
+            periods.append(other.period);
+    q.Close();
+    return periods;
+}

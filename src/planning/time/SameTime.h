@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class DataModule;
@@ -32,3 +33,8 @@ struct SameTimeClash {
 // the lowest-numbered clashing one is named, and of its shared students
 // the one with the lowest student number.
 std::optional<SameTimeClash> sameTimeClash(DataModule& dm, const QString& period, const QString& time);
+
+// The periods sat at once with `period`: those whose time meets its own
+// (examTimesMeet), in numeric order, itself left out. None while it has no
+// time.
+QStringList periodsSatWith(DataModule& dm, const QString& period);
