@@ -179,10 +179,10 @@ SpreadTimesDialog::SpreadTimesDialog(Dialogs& dialogs, QWidget* parent)
     resize(560, 0);
 }
 
-void SpreadTimesDialog::prepare(TermTimetable term, QList<ExamRule> rules)
+void SpreadTimesDialog::prepare(TermTimetable term, QList<ExamRule> rules, QHash<QString, QString> courses)
 {
     forTerm = std::move(term);
-    forRules = std::move(rules);
+    setRules(std::move(rules), std::move(courses));
     found.reset();
     periodCountBox->setValue(forTerm->placed.periods);
     capacityLimitBox->setEnabled(forTerm->seats > 0);
@@ -313,7 +313,16 @@ void SpreadTimesDialog::startSpread()
         return;
     }
     if (ruleBreaches(rules.spread, forTerm->enrolments, spread, offered.layout).hard() > 0) {
-        dialogs.message(QStringLiteral("在限定的时间内没有找到满足全部排考要求的安排。请延长最长用时、增加场次或放宽要求后再试。"));
+        // The search returned the timetable that breaks the rules least
+        // often: it names what even that one breaks.
+        const std::vector<long long> breaches = breachesPerRule(forRules, *forTerm, spread, offered.times, offered.layout);
+        QString broken;
+        for (int r = 0; r < forRules.size(); ++r)
+            if (forRules[r].kind != RuleKind::LargeFirst && breaches[std::size_t(r)] > 0)
+                broken += QStringLiteral("%1：%2 次\n").arg(ruleText(forRules[r], ruleCourses)).arg(breaches[std::size_t(r)]);
+        dialogs.message(QStringLiteral("在限定的时间内没有找到满足全部排考要求的安排，找到的最好的安排仍未满足：\n%1"
+                                       "请延长最长用时、增加场次或放宽要求后再试。")
+                            .arg(broken));
         return;
     }
     found = SpreadOutcome{std::move(offered), std::move(spread), stopRequested};

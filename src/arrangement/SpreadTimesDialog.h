@@ -54,12 +54,17 @@ public:
     QPushButton* cancelSpreadButton;
     QPushButton* rulesButton;
 
-    // Sets the dialog up for the term and the clerk's rules: the number of
-    // periods is the term's own, the capacity limit offered when its rooms
-    // seat anybody.
-    void prepare(TermTimetable term, QList<ExamRule> rules);
+    // Sets the dialog up for the term and the clerk's rules (`courses` as
+    // paperCourses() gives them, to name the rules): the number of periods
+    // is the term's own, the capacity limit offered when its rooms seat
+    // anybody.
+    void prepare(TermTimetable term, QList<ExamRule> rules, QHash<QString, QString> courses);
     // The rules changed in the list: the spread runs with these.
-    void setRules(QList<ExamRule> rules) { forRules = std::move(rules); }
+    void setRules(QList<ExamRule> rules, QHash<QString, QString> courses)
+    {
+        forRules = std::move(rules);
+        ruleCourses = std::move(courses);
+    }
     const TermTimetable& term() const { return *forTerm; }
     const QList<ExamRule>& rules() const { return forRules; }
 
@@ -89,6 +94,7 @@ private:
     Dialogs& dialogs;
     std::optional<TermTimetable> forTerm;
     QList<ExamRule> forRules;
+    QHash<QString, QString> ruleCourses;
     std::optional<SpreadOutcome> found;
     bool running = false;
     bool stopRequested = false;

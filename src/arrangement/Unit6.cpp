@@ -105,7 +105,7 @@ TForm6::TForm6(DataModule& dm, Dialogs& dialogs, QWidget* parent)
     connect(conflictListButton, &QPushButton::clicked, this, guarded(dialogs, [this] { conflictListClick(); }));
     connect(spreadTimesDialog, &SpreadTimesDialog::rulesWanted, this, guarded(dialogs, [this] {
         rulesClick();
-        spreadTimesDialog->setRules(readRules(this->dm));
+        spreadTimesDialog->setRules(readRules(this->dm), paperCourses(this->dm));
     }));
 }
 
@@ -168,7 +168,7 @@ void TForm6::spreadTimesClick()
         dialogs.message(QStringLiteral("%1，请先在“3.指定教室”中把其中一份换到别的场次，再自动安排时间。").arg(clash));
         return;
     }
-    spreadTimesDialog->prepare(std::move(term), readRules(dm));
+    spreadTimesDialog->prepare(std::move(term), readRules(dm), paperCourses(dm));
     if (spreadTimesDialog->exec() != QDialog::Accepted || !spreadTimesDialog->outcome())
         return;
     const TermTimetable& planned = spreadTimesDialog->term();

@@ -5,11 +5,13 @@
 // account of the rules against a count from scratch.
 #include "DataModule.h"
 #include "TestDatabase.h"
+#include "periods/Colouring.h"
 #include "periods/RuleTracker.h"
 #include "periods/Rules.h"
 #include "time/ExamCalendar.h"
 
 #include <QTest>
+#include <climits>
 #include <map>
 #include <numeric>
 #include <random>
@@ -221,6 +223,8 @@ private slots:
     void searchMendsEveryRuleOfPlantedTerm_data();
     void searchMendsEveryRuleOfPlantedTerm();
     void everyRunLimitCounts();
+    void togetherPapersMoveAsOne();
+    void fewestBreachesAreReturnedWhenNoneKeepsAll();
 };
 
 using Check = std::function<bool(std::map<QString, QString>&, Fixture&)>;
@@ -422,9 +426,13 @@ void TestRules::searchMendsEveryRuleOfPlantedTerm_data()
     QTest::addColumn<int>("dailyLimit");
     QTest::addColumn<bool>("pairs");
     QTest::addColumn<std::vector<SpreadRules::RunLimit>>("runs");
-    QTest::newRow("fixed papers, two a day") << 2 << false << std::vector<SpreadRules::RunLimit>{};
+    QTest::addColumn<bool>("greedyStart");
+    QTest::newRow("fixed papers, two a day") << 2 << false << std::vector<SpreadRules::RunLimit>{} << false;
     QTest::newRow("fixed, pairs, two a day, two run limits")
-        << 2 << true << std::vector<SpreadRules::RunLimit>{{3, 2}, {3, 3}};
+        << 2 << true << std::vector<SpreadRules::RunLimit>{{3, 2}, {3, 3}} << false;
+    QTest::newRow("greedy start, fixed, pairs, two a day")
+        << 2 << true << std::vector<SpreadRules::RunLimit>{} << true;
+    QTest::newRow("greedy start, fixed, one a day") << 1 << false << std::vector<SpreadRules::RunLimit>{} << true;
 }
 
 // The start breaks the rules; the hidden timetable shows they can all be
@@ -434,16 +442,22 @@ void TestRules::searchMendsEveryRuleOfPlantedTerm()
     QFETCH(int, dailyLimit);
     QFETCH(bool, pairs);
     QFETCH(std::vector<SpreadRules::RunLimit>, runs);
+    QFETCH(bool, greedyStart);
     const PlantedTerm term(dailyLimit, pairs, runs);
     QCOMPARE(term.broken(term.hidden), QStringList());
-    QVERIFY(!term.broken(term.start).isEmpty());
+    // A greedy colouring knows nothing of days: it crowds some student's day.
+    const Colouring start = greedyStart ? dsaturColouring(conflictGraphOf(term.enrolments)) : term.start;
+    QVERIFY(colourCount(start) <= int(term.layout.day.size()));
+    const QStringList brokenAtStart = term.broken(start);
+    QVERIFY(!brokenAtStart.isEmpty());
+    QVERIFY(!greedyStart || !brokenAtStart.filter(" on day ").isEmpty());
     SpreadSearch search;
     search.iterations = 300000;
     search.milliseconds = -1;
     search.rules = &term.rules;
     bool keptOnce = false;
     search.improved = [&](double) { keptOnce = true; };
-    const Colouring result = spreadPapers(term.enrolments, term.start, term.layout, search);
+    const Colouring result = spreadPapers(term.enrolments, start, term.layout, search);
     QVERIFY(keptOnce);
     QCOMPARE(term.broken(result), QStringList());
     QVERIFY(isProperColouring(conflictGraphOf(term.enrolments), result));
@@ -469,6 +483,135 @@ void TestRules::everyRunLimitCounts()
             ++perDay[QDate(2027, 1, 11).daysTo(dayOf(times.at(p)))];
         QVERIFY2(perDay[0] + perDay[1] <= 2 && perDay[1] + perDay[2] <= 2, qPrintable(student));
     }
+}
+
+namespace {
+
+// Every placement of `papers` papers into `periods` periods, one after
+// another as the digits of a number; false after the last.
+bool nextPlacement(Colouring& placement, int periods)
+{
+    for (int& p : placement) {
+        if (++p < periods)
+            return true;
+        p = 0;
+    }
+    return false;
+}
+
+// The proximity total of a placement counted here: 16, 8, 4, 2, 1 for each
+// student's two papers 1..5 positions apart.
+long long proximityTotal(const Enrolments& enrolments, const Colouring& placement, const PeriodLayout& layout)
+{
+    long long total = 0;
+    for (const std::vector<int>& papers : enrolments.students)
+        for (std::size_t i = 0; i < papers.size(); ++i)
+            for (std::size_t j = i + 1; j < papers.size(); ++j) {
+                const int apart = std::abs(layout.position[placement[papers[i]]] - layout.position[placement[papers[j]]]);
+                total += apart >= 1 && apart <= 5 ? 16 >> (apart - 1) : 0;
+            }
+    return total;
+}
+
+bool clashFree(const Enrolments& enrolments, const Colouring& placement)
+{
+    for (const std::vector<int>& papers : enrolments.students) {
+        std::set<int> periods;
+        for (const int v : papers)
+            if (!periods.insert(placement[v]).second)
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// Papers 0, 1 and 2 must sit together, in the first period at the start
+// beside paper 4, which all their students sit too. Papers 3 and 4 are
+// fixed to the first two periods, so neither can move as a whole; moving
+// one of the three alone breaks 同堂. The best timetable, the three far
+// from paper 4, is only reached when the three move as one.
+void TestRules::togetherPapersMoveAsOne()
+{
+    Enrolments enrolments;
+    enrolments.papers = 5;
+    enrolments.students = {{0, 4}, {1, 4}, {2, 4}, {3, 4}, {0, 4}};
+    const PeriodLayout layout = dailyLayout(6, 3);
+    SpreadRules rules;
+    rules.together = {{0, 1}, {1, 2}};
+    rules.allowed.assign(5, {});
+    rules.allowed[3] = {1, 0, 0, 0, 0, 0};
+    rules.allowed[4] = {0, 1, 0, 0, 0, 0};
+    const Colouring start = {0, 0, 0, 0, 1};
+
+    // The lowest total keeping the rules, and the lowest with the three
+    // still in the first period, by trying every placement.
+    long long best = LLONG_MAX, bestAtStart = LLONG_MAX;
+    Colouring placement(5, 0);
+    do {
+        if (!clashFree(enrolments, placement) || placement[0] != placement[1] || placement[1] != placement[2]
+            || placement[3] != 0 || placement[4] != 1)
+            continue;
+        const long long total = proximityTotal(enrolments, placement, layout);
+        best = std::min(best, total);
+        if (placement[0] == 0)
+            bestAtStart = std::min(bestAtStart, total);
+    } while (nextPlacement(placement, 6));
+    QVERIFY(best < bestAtStart);
+
+    SpreadSearch search;
+    search.iterations = 20000;
+    search.milliseconds = -1;
+    search.rules = &rules;
+    const Colouring result = spreadPapers(enrolments, start, layout, search);
+    QVERIFY(clashFree(enrolments, result));
+    QCOMPARE(result[1], result[0]);
+    QCOMPARE(result[2], result[0]);
+    QCOMPARE(result[3], 0);
+    QCOMPARE(result[4], 1);
+    QCOMPARE(proximityTotal(enrolments, result, layout), best);
+}
+
+// At most one paper a day, but student 0 sits three papers over two days:
+// no timetable keeps the limit. The search returns one that breaks it as
+// seldom as any can, not its start, which breaks it more.
+void TestRules::fewestBreachesAreReturnedWhenNoneKeepsAll()
+{
+    Enrolments enrolments;
+    enrolments.papers = 5;
+    enrolments.students = {{0, 1, 2}, {2, 3}, {3, 4}, {0, 4}};
+    const PeriodLayout layout = dailyLayout(6, 3);
+    SpreadRules rules;
+    rules.dailyLimit = 1;
+    const Colouring start = {0, 1, 2, 0, 1};
+    const auto breaches = [&](const Colouring& placement) {
+        long long count = 0;
+        for (const std::vector<int>& papers : enrolments.students) {
+            std::map<int, int> perDay;
+            for (const int v : papers)
+                count += ++perDay[layout.day[placement[v]]] > rules.dailyLimit;
+        }
+        return count;
+    };
+    long long fewest = LLONG_MAX;
+    Colouring placement(5, 0);
+    do {
+        if (clashFree(enrolments, placement))
+            fewest = std::min(fewest, breaches(placement));
+    } while (nextPlacement(placement, 6));
+    QVERIFY(fewest > 0);
+    QVERIFY(breaches(start) > fewest);
+
+    SpreadSearch search;
+    search.iterations = 20000;
+    search.milliseconds = -1;
+    search.rules = &rules;
+    bool keptOnce = false;
+    search.improved = [&](double) { keptOnce = true; };
+    const Colouring result = spreadPapers(enrolments, start, layout, search);
+    QVERIFY(!keptOnce);
+    QVERIFY(clashFree(enrolments, result));
+    QCOMPARE(breaches(result), fewest);
 }
 
 QTEST_GUILESS_MAIN(TestRules)

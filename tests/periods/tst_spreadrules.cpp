@@ -107,6 +107,7 @@ private Q_SLOTS:
     void rulesEnteredInTheDialogAreKeptAndListed();
     void modifyKeepsTheDailyLimit_data();
     void modifyKeepsTheDailyLimit();
+    void spreadBreakingRulesIsNotOffered();
 };
 
 void TestSpreadRules::rulesEnteredInTheDialogAreKeptAndListed()
@@ -264,6 +265,50 @@ void TestSpreadRules::modifyKeepsTheDailyLimit()
     if (said == "修改成功")
         expected[period.toInt() - 1] = period + "|'" + time + "'";
     QCOMPARE(f.db.rows("select cc, quote(kssj) from t_cc order by rowid"), expected);
+    QCOMPARE(termFaults(f.db), QStringList());
+}
+
+// Four papers each on a day of its own, over three days: no timetable
+// keeps every rule. The dialog names what the best one found breaks,
+// offers nothing to adopt and leaves the tables as they were.
+void TestSpreadRules::spreadBreakingRulesIsNotOffered()
+{
+    Fixture f;
+    const QStringList papers = {"P3", "P4", "P5", "P6"};
+    QStringList apartTexts;
+    for (int a = 0; a < papers.size(); ++a)
+        for (int b = a + 1; b < papers.size(); ++b) {
+            ExamRule rule;
+            rule.kind = RuleKind::ApartDays;
+            rule.paper = papers[a];
+            rule.otherPaper = papers[b];
+            addRule(f.dm, rule);
+            apartTexts.append(QString("试卷 %1（课%2） 和 试卷 %3（课%4） 不在同一天：1 次")
+                                  .arg(papers[a], papers[a].mid(1), papers[b], papers[b].mid(1)));
+        }
+    const QString tables = "select k.sjxh, k.cc, quote(c.kssj) from t_kscs k join t_cc c on c.cc=k.cc order by k.sjxh";
+    const QStringList before = f.db.rows(tables);
+    SpreadTimesDialog* d = f.w.spreadTimesDialog;
+    f.inWindow(d, f.w.spreadTimesButton, [&] {
+        d->firstDateEdit->setDate(QDate(2027, 1, 11));
+        d->periodCountBox->setValue(9);
+        d->timeLimitBox->setValue(1);
+        f.dialogs.takeTexts();
+        d->startSpreadButton->click();
+        QVERIFY(d->isVisible());
+        const QStringList said = f.dialogs.takeTexts();
+        QCOMPARE(said.size(), 1);
+        QStringList lines = said[0].split(u'\n');
+        QCOMPARE(lines.takeFirst(), "在限定的时间内没有找到满足全部排考要求的安排，找到的最好的安排仍未满足：");
+        QCOMPARE(lines.takeLast(), "请延长最长用时、增加场次或放宽要求后再试。");
+        // Three days hold four papers only with two on one day: one rule at least.
+        QVERIFY(!lines.isEmpty());
+        for (const QString& line : lines)
+            QVERIFY2(apartTexts.contains(line), qPrintable(line));
+    });
+    for (const RecordingDialogs::Box& box : f.dialogs.boxes)
+        QVERIFY(box.kind != "confirm");
+    QCOMPARE(f.db.rows(tables), before);
     QCOMPARE(termFaults(f.db), QStringList());
 }
 

@@ -34,6 +34,7 @@ RuleTracker::RuleTracker(const SpreadRules& rules, const Enrolments& enrolments,
     seen.assign(rule, -1);
     if (perStudent) {
         perDay.assign(enrolments.students.size() * dayCount, 0);
+        weight.assign(perDay.size(), 1);
         for (std::size_t s = 0; s < enrolments.students.size(); ++s)
             for (const int v : enrolments.students[s]) {
                 studentsOf[v].push_back(int(s));
@@ -64,11 +65,14 @@ long long RuleTracker::runsOver(int student, int day) const
 
 void RuleTracker::changeDay(int student, int day, int by, Change& change)
 {
-    int& n = perDay[std::size_t(student) * dayCount + day];
+    const std::size_t at = std::size_t(student) * dayCount + day;
+    int& n = perDay[at];
     const long long runsBefore = runsOver(student, day);
-    change.hard += overLimit(n + by, rules.dailyLimit) - overLimit(n, rules.dailyLimit);
+    const long long daily = overLimit(n + by, rules.dailyLimit) - overLimit(n, rules.dailyLimit);
     n += by;
-    change.hard += runsOver(student, day) - runsBefore;
+    const long long runs = runsOver(student, day) - runsBefore;
+    change.hard += daily + runs;
+    change.weighted += daily * weight[at] + runs;
 }
 
 RuleTracker::Change RuleTracker::swap(const std::vector<int>& papers, int a, int b)
@@ -80,6 +84,7 @@ RuleTracker::Change RuleTracker::swap(const std::vector<int>& papers, int a, int
             if (seen[rule] != swaps) {
                 seen[rule] = swaps;
                 change.hard -= pairBreach(rule);
+                change.weighted -= pairBreach(rule);
             }
     for (const int v : papers) {
         const int from = slot[v];
@@ -101,8 +106,10 @@ RuleTracker::Change RuleTracker::swap(const std::vector<int>& papers, int a, int
             if (seen[rule] != swaps) {
                 seen[rule] = swaps;
                 change.hard += pairBreach(rule);
+                change.weighted += pairBreach(rule);
             }
     change.hard += change.outside;
+    change.weighted += change.outside;
     hard_ += change.hard;
     soft_ += change.soft;
     return change;
@@ -123,4 +130,16 @@ bool RuleTracker::breaks(int paper) const
             || runsOver(s, day) > 0)
             return true;
     return false;
+}
+
+void RuleTracker::raiseWeights(int paper)
+{
+    if (!perStudent)
+        return;
+    const int day = layout.day[slot[paper]];
+    for (const int s : studentsOf[paper]) {
+        const std::size_t at = std::size_t(s) * dayCount + day;
+        if (overLimit(perDay[at], rules.dailyLimit) > 0)
+            ++weight[at];
+    }
 }

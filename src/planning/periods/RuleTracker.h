@@ -20,6 +20,9 @@ public:
         long long hard = 0;
         long long soft = 0;
         long long outside = 0; // of `hard`: papers in a slot they may not take
+        // `hard` with each student's excess on a day counted as often as
+        // its weight (see raiseWeights).
+        long long weighted = 0;
     };
     // Every paper of `papers` in slot a goes to b and every one in b to a;
     // calling it again with the same papers undoes it.
@@ -29,6 +32,10 @@ public:
     // slots, a pair rule of it is broken, or one of its students is over a
     // limit on its day.
     bool breaks(int paper) const;
+
+    // Weighs every student of `paper` over the daily limit on its day once
+    // more: a repair stuck among the same breaches tries harder to mend them.
+    void raiseWeights(int paper);
 
 private:
     long long pairBreach(int rule) const;
@@ -43,6 +50,7 @@ private:
     std::vector<std::vector<int>> studentsOf; // per paper
     std::vector<std::vector<int>> pairsOf;    // per paper, its pair rules (see pairBreach)
     std::vector<int> perDay;                  // students x days
+    std::vector<int> weight;                  // students x days, of the daily limit
     std::vector<int> seen;                    // per pair rule, the swap that last counted it
     int swaps = 0;
     long long hard_ = 0;

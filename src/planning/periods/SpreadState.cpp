@@ -25,11 +25,17 @@ WeightedGraph::WeightedGraph(const Enrolments& enrolments)
     }
 }
 
-SpreadState::SpreadState(const WeightedGraph& graph, const Colouring& start, const PeriodLayout& layout)
+SpreadState::SpreadState(const WeightedGraph& graph, const Colouring& start, const PeriodLayout& layout,
+                         const std::vector<std::pair<int, int>>& together)
     : graph(graph), periodCount(int(layout.position.size())), position(layout.position), placement_(start),
       load_(periodCount, 0), between(std::size_t(periodCount) * periodCount, 0),
-      penalty_(start.size() * periodCount, 0), neighbours_(start.size() * periodCount, 0), inChain(start.size(), 0)
+      penalty_(start.size() * periodCount, 0), neighbours_(start.size() * periodCount, 0), partners(start.size()),
+      inChain(start.size(), 0)
 {
+    for (const auto& [a, b] : together) {
+        partners[a].push_back(b);
+        partners[b].push_back(a);
+    }
     // Periods by position, with `proximityReach` empty positions either side.
     const int last = *std::max_element(position.begin(), position.end());
     firstAt.assign(last + 2 + 2 * proximityReach, 0);
@@ -103,7 +109,7 @@ SpreadState::Chain SpreadState::chain(int paper, int other)
     found.from = placement_[paper];
     found.other = other;
     members.assign(1, paper);
-    if (meetsNobodyIn(paper, other)) {
+    if (partners[paper].empty() && meetsNobodyIn(paper, other)) {
         found.delta = penalty(paper, other) - penalty(paper, found.from);
         found.toOther = graph.size[paper];
         return found;
@@ -113,27 +119,44 @@ SpreadState::Chain SpreadState::chain(int paper, int other)
     // distance between the two periods: add that back.
     long long sharedWithin = 0;
     inChain[paper] = 1;
+    const auto join = [&](int w) {
+        if (!inChain[w]) {
+            inChain[w] = 1;
+            members.push_back(w);
+        }
+    };
     for (std::size_t i = 0; i < members.size(); ++i) {
         const int u = members[i];
         const int now = placement_[u];
         const int next = now == found.from ? other : found.from;
         found.delta += penalty(u, next) - penalty(u, now);
         (now == found.from ? found.toOther : found.toFrom) += graph.size[u];
+        // A partner elsewhere stays: the move may be what brings them together.
+        for (const int w : partners[u])
+            if (placement_[w] == now)
+                join(w);
         for (int e = graph.start[u]; e < graph.start[u + 1]; ++e) {
             const int w = graph.to[e];
             if (placement_[w] != found.from && placement_[w] != other)
                 continue;
             sharedWithin += graph.shared[e];
-            if (!inChain[w]) {
-                inChain[w] = 1;
-                members.push_back(w);
-            }
+            join(w);
         }
     }
     for (const int u : members)
         inChain[u] = 0;
     found.delta += sharedWithin * weight(found.from, other);
     return found;
+}
+
+bool SpreadState::fits(const Chain& chain, const std::optional<int>& capacity) const
+{
+    if (!capacity)
+        return true;
+    const long long gain = chain.toFrom - chain.toOther;
+    const long long from = load(chain.from) + gain;
+    const long long other = load(chain.other) - gain;
+    return (from <= *capacity || gain <= 0) && (other <= *capacity || gain >= 0);
 }
 
 void SpreadState::apply(const Chain& chain)

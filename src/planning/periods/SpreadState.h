@@ -4,6 +4,8 @@
 #include "periods/Enrolments.h"
 #include "time/PeriodLayout.h"
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 // How far apart two papers still weigh on each other, and the weight of
@@ -39,9 +41,13 @@ struct WeightedGraph {
 // time): they lie zero positions apart and weigh nothing on each other, as
 // proximityCost counts them, so total() always equals the cost of the
 // placement computed afresh. Positions are not negative.
+//
+// Papers that must sit together (同堂) move as one: a chain takes along
+// every partner of its papers that sits where they sit.
 class SpreadState {
 public:
-    SpreadState(const WeightedGraph& graph, const Colouring& start, const PeriodLayout& layout);
+    SpreadState(const WeightedGraph& graph, const Colouring& start, const PeriodLayout& layout,
+                const std::vector<std::pair<int, int>>& together = {});
 
     int periods() const { return periodCount; }
     int periodOf(int paper) const { return placement_[paper]; }
@@ -53,8 +59,9 @@ public:
     bool meetsNobodyIn(int paper, int period) const { return neighbours_[index(paper, period)] == 0; }
 
     // The Kempe chain of `paper` between its period and `other`: the papers
-    // that must change sides with it so that no clash arises (just `paper`
-    // when it meets nobody in `other`).
+    // that must change sides with it so that no clash arises, with their
+    // partners (just `paper` when it has none here and meets nobody in
+    // `other`).
     struct Chain {
         int from = 0;
         int other = 0;
@@ -65,6 +72,9 @@ public:
     Chain chain(int paper, int other);
     // The papers of the chain last found by chain().
     const std::vector<int>& chainMembers() const { return members; }
+    // Whether a chain keeps every period within `capacity` candidates (no
+    // limit when empty); a period already over it may only lose some.
+    bool fits(const Chain& chain, const std::optional<int>& capacity) const;
     // Moves the chain last found by chain().
     void apply(const Chain& chain);
 
@@ -90,6 +100,7 @@ private:
     std::vector<long long> between; // K x K shared students
     std::vector<int> penalty_;      // papers x K
     std::vector<int> neighbours_;   // papers x K
+    std::vector<std::vector<int>> partners; // per paper, those it must sit with
     std::vector<char> inChain;
     std::vector<int> members;
 };

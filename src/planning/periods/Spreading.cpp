@@ -1,10 +1,10 @@
 #include "periods/Spreading.h"
+#include "periods/RuleRepair.h"
 #include "periods/RuleTracker.h"
 #include "periods/SpreadState.h"
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cmath>
 #include <ctime>
 #include <map>
@@ -70,18 +70,6 @@ private:
     double quick; // the share of the budget for the quick cooling
 };
 
-// With a capacity, a move may not put more candidates in a period than it
-// allows, unless the period had more before and loses some.
-bool fits(const SpreadState& state, const SpreadState::Chain& chain, const std::optional<int>& capacity)
-{
-    if (!capacity)
-        return true;
-    const long long gain = chain.toFrom - chain.toOther;
-    const long long from = state.load(chain.from) + gain;
-    const long long other = state.load(chain.other) - gain;
-    return (from <= *capacity || gain <= 0) && (other <= *capacity || gain >= 0);
-}
-
 // Simulated annealing over Kempe chains (mostly single papers) and period
 // exchanges; in each cooling the temperature falls geometrically from `hot`
 // to `cold`.
@@ -99,18 +87,20 @@ public:
 
     void cool(double fraction) { temperature = hot * std::pow(cold / hot, fraction); }
 
+    // One move; while rules are broken it mends them cheaply, once every
+    // hard rule is kept no move breaks one again.
     void step()
     {
         const int paper = pickPaper();
-        const int other = otherPeriod(state.periodOf(paper));
+        const int from = state.periodOf(paper);
+        const int other = otherPeriod(from);
         if (const int mend = mendingPeriod(paper); mend >= 0) {
             const SpreadState::Chain chain = state.chain(paper, mend);
-            if (fits(state, chain, search.capacity) && acceptsWithRules(chain.delta, state.chainMembers(), chain.from, chain.other))
+            if (state.fits(chain, search.capacity) && acceptsWithRules(chain.delta, state.chainMembers(), chain.from, chain.other))
                 state.apply(chain);
             return;
         }
         if (unit(random) < exchangeShare) {
-            const int from = state.periodOf(paper);
             const long long delta = state.exchangeDelta(from, other);
             if (!rules) {
                 if (accepts(delta))
@@ -127,7 +117,7 @@ public:
         }
         const bool single = unit(random) >= chainShare;
         const SpreadState::Chain chain = state.chain(paper, single ? freePeriod(paper, other) : other);
-        if (!fits(state, chain, search.capacity))
+        if (!state.fits(chain, search.capacity))
             return;
         if (rules ? acceptsWithRules(chain.delta, state.chainMembers(), chain.from, chain.other) : accepts(chain.delta))
             state.apply(chain);
@@ -317,27 +307,36 @@ Colouring spreadPapers(const Enrolments& enrolments, const Colouring& start, con
     if (enrolments.papers == 0 || layout.position.size() < 2)
         return start;
     const WeightedGraph graph(enrolments);
-    SpreadState state(graph, start, layout);
+    SpreadState state(graph, start, layout, search.rules ? search.rules->together : std::vector<std::pair<int, int>> {});
     std::optional<RuleTracker> rules;
-    if (search.rules)
+    std::optional<RuleRepair> repair;
+    if (search.rules) {
         rules.emplace(*search.rules, enrolments, start, layout);
+        repair.emplace(state, *rules, search.capacity, search.seed);
+    }
     Annealing annealing(state, search, rules ? &*rules : nullptr);
+    // While rules are broken, the annealing's cheap mending moves do most of
+    // the work; a tabu step, which weighs every period, now and then leads
+    // the search out of the dead ends they leave.
+    constexpr long long tabuEvery = 64;
     const Budget budget(search);
 
-    const auto keeps = [&] { return !rules || rules->hard() == 0; };
+    // The best placement so far: the fewest hard breaches, then the lowest cost.
+    const auto hard = [&] { return rules ? rules->hard() : 0; };
     const auto value = [&] { return state.total() + (rules ? rules->soft() : 0); };
     Colouring best = state.placement();
-    long long bestTotal = keeps() ? value() : LLONG_MAX;
+    long long bestHard = hard(), bestTotal = value();
     const double students = double(std::max<std::size_t>(1, enrolments.students.size()));
     const auto keepIfBetter = [&] {
-        if (!keeps() || value() >= bestTotal)
+        if (hard() > bestHard || (hard() == bestHard && value() >= bestTotal))
             return;
+        bestHard = hard();
         bestTotal = value();
         best = state.placement();
-        if (search.improved)
+        if (search.improved && bestHard == 0)
             search.improved(double(bestTotal) / students);
     };
-    if (search.improved && bestTotal != LLONG_MAX)
+    if (search.improved && bestHard == 0)
         search.improved(double(bestTotal) / students);
 
     for (long long iteration = 0;; ++iteration) {
@@ -347,7 +346,10 @@ Colouring spreadPapers(const Enrolments& enrolments, const Colouring& start, con
                 break;
             annealing.cool(budget.cooling(iteration));
         }
-        annealing.step();
+        if (hard() > 0 && iteration % tabuEvery == 0)
+            repair->step();
+        else
+            annealing.step();
     }
     keepIfBetter();
     return best;

@@ -64,11 +64,11 @@ struct SpreadSearch {
 // budget, decides which to keep.
 // With a capacity, no move puts more candidates in a period than it allows
 // (a period already over it may only lose candidates). With rules, the
-// search first mends the hard rules the start breaks (moving mostly the
-// papers of broken rules, a paper fixed to its times towards them, never
-// a paper out of the times it may take), and once all are kept takes no
-// move that breaks one; the result is the best placement found that keeps
-// every one; when none was found it is `start` (which ruleBreaches() then
-// shows breaking them).
+// search first mends the hard rules the start breaks (periods/RuleRepair.h:
+// the cost left aside, never a paper out of the times it may take), then
+// anneals the cost taking no move that breaks one. Papers that must sit
+// together (同堂) move as one. The result is the best placement found that
+// keeps every hard rule; when none was found, the one found that breaks
+// them least often (ruleBreaches() then shows which).
 Colouring spreadPapers(const Enrolments& enrolments, const Colouring& start, const PeriodLayout& layout,
                        const SpreadSearch& search);
