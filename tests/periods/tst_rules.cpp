@@ -333,6 +333,11 @@ void TestRules::rulesThatCannotAllBeMetAreNamed_data()
     QTest::newRow("run limit below what a student needs")
         << QList<ExamRule>{rule(RuleKind::RunLimit, {}, {}, {}, {}, 1, 2)}
         << QStringList{"连续 2 天最多 1 场：学号 S1 的学生有 4 份试卷（P1、P2、P7、P8），3 天里放不下。"};
+    QTest::newRow("more papers fixed to a day than the daily limit")
+        << QList<ExamRule>{rule(RuleKind::Date, "P1", {}, tuesday), rule(RuleKind::Date, "P2", {}, tuesday),
+                           rule(RuleKind::Sitting, "P7", {}, tuesday, "14:30-17:00"),
+                           rule(RuleKind::DailyLimit, {}, {}, {}, {}, 2)}
+        << QStringList{"每天最多 2 场：学号 S1 的学生有 3 份试卷（P1、P2、P7）都只能在 2027-01-12 考试。"};
 }
 
 void TestRules::rulesThatCannotAllBeMetAreNamed()

@@ -186,6 +186,29 @@ std::map<int, std::vector<int>> fixedPapers(const SpreadRules& spread)
     return bySlot;
 }
 
+// The day a paper's slots all lie on, or -1 when it may sit on several days.
+int onlyDay(const SpreadRules& spread, const PeriodLayout& layout, int v)
+{
+    if (std::size_t(v) >= spread.allowed.size() || spread.allowed[v].empty())
+        return -1;
+    int day = -1;
+    for (std::size_t slot = 0; slot < spread.allowed[v].size(); ++slot)
+        if (spread.allowed[v][slot]) {
+            if (day >= 0 && layout.day[slot] != day)
+                return -1;
+            day = layout.day[slot];
+        }
+    return day;
+}
+
+// The date of a layout day as the clerk wrote it in the times.
+QString dayText(const QStringList& times, const PeriodLayout& layout, int day)
+{
+    const int slot = int(std::find(layout.day.begin(), layout.day.end(), day) - layout.day.begin());
+    const std::optional<ExamTime> time = readExamTime(times[slot]).time;
+    return time ? dateText(time->date) : times[slot];
+}
+
 void nameUnmeetable(TermRules& out, const TermTimetable& term, const QStringList& times, const PeriodLayout& layout)
 {
     const SpreadRules& spread = out.spread;
@@ -234,6 +257,25 @@ void nameUnmeetable(TermRules& out, const TermTimetable& term, const QStringList
             out.unmeetable.append(QStringLiteral("连续 %1 天最多 %2 场：学号 %3 的学生有 %4 份试卷（%5），%6 天里放不下。")
                                       .arg(tooFew->days).arg(tooFew->most).arg(studentNamed(term, int(s)))
                                       .arg(sits.size()).arg(named()).arg(days));
+            break;
+        }
+        // Papers that may only sit on one day count against the limit there,
+        // however the rest are spread.
+        std::map<int, std::vector<int>> pinned;
+        for (const int v : sits)
+            if (const int day = onlyDay(spread, layout, v); day >= 0)
+                pinned[day].push_back(v);
+        const auto crowded = std::find_if(pinned.begin(), pinned.end(), [&](const auto& day) {
+            return overLimit((long long)day.second.size(), spread.dailyLimit) > 0;
+        });
+        if (crowded != pinned.end()) {
+            QStringList papers;
+            for (const int v : crowded->second)
+                papers.append(paperNamed(term, v));
+            out.unmeetable.append(QStringLiteral("每天最多 %1 场：学号 %2 的学生有 %3 份试卷（%4）都只能在 %5 考试。")
+                                      .arg(spread.dailyLimit).arg(studentNamed(term, int(s)))
+                                      .arg(crowded->second.size()).arg(papers.join(QStringLiteral("、")))
+                                      .arg(dayText(times, layout, crowded->first)));
             break;
         }
     }
