@@ -155,6 +155,22 @@ long long studentsBeyondLimit(const Enrolments& enrolments, int limit, int days)
     return count;
 }
 
+// Breaches no timetable avoids: per student and day, the papers fixed to
+// that day beyond the daily limit (the rules are generated blindly, so a
+// student may have three fixed papers on one day of the start).
+long long forcedBreaches(const SpreadRules& rules, const Enrolments& enrolments, const Colouring& start,
+                         const PeriodLayout& layout)
+{
+    long long count = 0;
+    for (const std::vector<int>& papers : enrolments.students) {
+        std::map<int, int> fixedPerDay;
+        for (const int v : papers)
+            if (!rules.allowed[v].empty())
+                count += ++fixedPerDay[layout.day[start[v]]] > rules.dailyLimit;
+    }
+    return count;
+}
+
 void runWithRules(const TorontoSet& entry, const LoadedSet& set, int seconds)
 {
     const PeriodLayout layout = dailyLayout(entry.periods, 3);
@@ -168,6 +184,7 @@ void runWithRules(const TorontoSet& entry, const LoadedSet& set, int seconds)
     const SpreadRules rules = generatedRules(set.enrolments, graph, *start, layout);
     const int days = layout.day.back() + 1;
     const long long beyond = studentsBeyondLimit(set.enrolments, rules.dailyLimit, days);
+    const long long forced = forcedBreaches(rules, set.enrolments, *start, layout);
 
     SpreadSearch free;
     free.clock = SpreadSearch::Clock::ThreadCpu;
@@ -185,8 +202,8 @@ void runWithRules(const TorontoSet& entry, const LoadedSet& set, int seconds)
     const Colouring result = spreadPapers(set.enrolments, *start, layout, ruled);
     const long long broken = breaches(rules, set.enrolments, result, layout);
     const bool clashFree = isProperColouring(graph, result);
-    std::printf("%-9s %3d %4d %6zu %6zu %9lld %9.3f %9.3f %6.3f %9.1f %7lld%s\n", entry.name, entry.periods, days,
-                rules.together.size(), rules.apartDays.size(), beyond, freeCost,
+    std::printf("%-9s %3d %4d %6zu %6zu %9lld %6lld %9.3f %9.3f %6.3f %9.1f %7lld%s\n", entry.name, entry.periods,
+                days, rules.together.size(), rules.apartDays.size(), beyond, forced, freeCost,
                 broken == 0 ? proximityCost(set.enrolments, result, layout) : -1.0,
                 broken == 0 ? proximityCost(set.enrolments, result, layout) / freeCost : -1.0, firstKept, broken,
                 clashFree ? "" : "  CLASH");
@@ -209,10 +226,11 @@ int main(int argc, char** argv)
         chosen.erase(chosen.begin());
         // Papers fixed, together and apart, as counted; "beyond": students
         // with more papers than two a day allow (the limit cannot hold for
-        // them, so no timetable keeps every rule); cost -1: no timetable
+        // them, so no timetable keeps every rule); "forced": breaches of the
+        // daily limit by fixed papers alone; cost -1: no timetable
         // found that keeps every rule; t(kept): CPU s to the first one.
-        std::printf("%-9s %3s %4s %6s %6s %9s %9s %9s %6s %9s %7s\n", "set", "K", "days", "toget", "apart", "beyond",
-                    "free", "ruled", "ratio", "t(kept)", "broken");
+        std::printf("%-9s %3s %4s %6s %6s %9s %6s %9s %9s %6s %9s %7s\n", "set", "K", "days", "toget", "apart",
+                    "beyond", "forced", "free", "ruled", "ratio", "t(kept)", "broken");
         for (const TorontoSet& entry : sets)
             if (chosen.empty() || std::find(chosen.begin(), chosen.end(), entry.name) != chosen.end())
                 runWithRules(entry, load(PAIKAO_TORONTO, entry.name), seconds);
