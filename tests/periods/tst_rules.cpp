@@ -42,11 +42,11 @@ struct Fixture {
         for (const QString& row : roster)
             rows.append(row + "|||课" + row.mid(1, 1));
         db.addRoster(rows);
-        QString placements = "insert into t_kscs(cc,sjxh,sjxh1,jsid) values";
+        QList<QVariantList> placements;
         const QStringList order = {"P1", "P2", "P7", "P8", "P3", "P4", "P5", "P6"};
         for (int p = 1; p <= 8; ++p)
-            placements += QString("%1('%2','%3','%3',0)").arg(p > 1 ? "," : "").arg(p).arg(order[p - 1]);
-        db.exec(placements);
+            placements.append({QString::number(p), order[p - 1], order[p - 1]});
+        db.execEach("insert into t_kscs(cc,sjxh,sjxh1,jsid) values(?,?,?,0)", placements);
         dm.reconfigure();
         term = readTermTimetable(dm);
         ExamCalendar calendar;

@@ -43,9 +43,10 @@ struct Fixture : WindowFixture<TForm6> {
             rows.append(row + "|学生" + row.section(u'|', 2) + "||课" + row.mid(1, 1));
         db.addRoster(rows);
         const QStringList order = {"P1", "P2", "P7", "P8", "P3", "P4", "P5", "P6"};
-        for (int p = 1; p <= 8; ++p)
-            db.exec(QString("insert into t_kscs(cc,sjxh,sjxh1,jsid) values('%1','%2','%2',0);"
-                            "insert into t_cc(cc,kssj) values('%1','')").arg(p).arg(order[p - 1]));
+        for (int p = 1; p <= 8; ++p) {
+            db.exec("insert into t_kscs(cc,sjxh,sjxh1,jsid) values(?,?,?,0)", {QString::number(p), order[p - 1], order[p - 1]});
+            db.exec("insert into t_cc(cc,kssj) values(?,'')", {QString::number(p)});
+        }
         w.show();
     }
 
@@ -251,7 +252,7 @@ void TestSpreadRules::modifyKeepsTheDailyLimit()
                                "2027-01-12 星期二 10:30-12:30", "2027-01-12 星期二 14:30-16:30",
                                "2027-01-13 星期三 10:30-12:30", "2027-01-13 星期三 14:30-16:30"};
     for (int p = 1; p <= 8; ++p)
-        f.db.exec(QString("update t_cc set kssj='%1' where cc='%2'").arg(times[p - 1]).arg(p));
+        f.db.exec("update t_cc set kssj=? where cc=?", {times[p - 1], QString::number(p)});
     addRule(f.dm, ruleOf(RuleKind::DailyLimit, 2));
     f.w.hide();
     f.w.show();

@@ -456,7 +456,7 @@ void TestSpreadTimes::whatAdoptingTakesIsSaidBeforeYes()
     f.db.exec("update t_kscs set jsid = 1 + rowid % 3 where jsid = 0; update t_js set rnrs = 100");
     f.db.exec("insert into t_jkjs(xm, yx, zdcs, bkcc) values('甲','系',9,''),('乙','系',9,''),('丙','系',9,''),"
               "('丁','系',9,''),('戊','系',9,''),('己','系',9,'')");
-    f.db.exec(QString("update t_jkjs set bkcc='%1' where jkid % 2 = 1").arg(cannot));
+    f.db.exec("update t_jkjs set bkcc=? where jkid % 2 = 1", {cannot});
     f.db.exec("insert into t_jkap(cc, jsid, jkid, sg) select distinct k.cc, k.jsid, 2 * (k.jsid - 1) + j.n, 0 from t_kscs k,"
               " (select 1 as n union select 2) j");
     const int duties = f.db.scalar("select count(*) from t_jkap").toInt();

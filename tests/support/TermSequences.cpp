@@ -101,18 +101,18 @@ Roster buildTerm(TestDatabase& db, quint32 seed)
     }
     db.addRoster(roster.rows);
 
-    QStringList rooms;
+    QList<QVariantList> rooms;
     for (int r = dice.between(2, 5); r > 0; --r)
-        rooms.append(QStringLiteral("('R%1',%2)").arg(r).arg(dice.between(3, 14)));
-    QStringList people;
+        rooms.append({QStringLiteral("R%1").arg(r), dice.between(3, 14)});
+    QList<QVariantList> people;
     for (int j = dice.between(2, 6); j > 0; --j) {
         const QString name = j <= int(teachers.size()) && dice.chance(30) ? teachers[j - 1] : QStringLiteral("J%1").arg(j);
         const int what = dice.below(6);
         const QString cannot = what == 0 ? QString::number(dice.between(1, 4)) : what == 1 ? someDate(dice) : QString();
-        people.append(QStringLiteral("('%1',%2,'%3')").arg(name).arg(dice.between(1, 4)).arg(cannot));
+        people.append({name, dice.between(1, 4), cannot});
     }
-    db.exec(QStringLiteral("INSERT INTO t_js(jsm,rnrs) VALUES%1; INSERT INTO t_jkjs(xm,zdcs,bkcc) VALUES%2;")
-                .arg(rooms.join(u','), people.join(u',')));
+    db.execEach(QStringLiteral("INSERT INTO t_js(jsm,rnrs) VALUES(?,?)"), rooms);
+    db.execEach(QStringLiteral("INSERT INTO t_jkjs(xm,zdcs,bkcc) VALUES(?,?,?)"), people);
     return roster;
 }
 
