@@ -1,5 +1,6 @@
 #include "ReportOutput.h"
 
+#include "PdfTextLayer.h"
 #include "TextPainter.h"
 
 #include <QFile>
@@ -107,6 +108,9 @@ PaintResult paintReport(const LaidOutReport& report, QPrinter& printer, const Re
         paintPage(painter, texts, report.pages[page], dotsPerMm);
     }
     painter.end();
+    // Without the map the file is still whole: its text only lacks those characters.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !texts.beyondBmp().isEmpty())
+        mapBeyondBmpText(printer.outputFileName(), texts.beyondBmp());
     if (progress)
         progress(ReportPhase::Finished, int(pages));
     return PaintResult::Painted;

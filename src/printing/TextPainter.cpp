@@ -23,6 +23,11 @@ bool setAsItStands(const PlacedText& text)
     return true;
 }
 
+bool hasBeyondBmp(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isHighSurrogate(); });
+}
+
 } // namespace
 
 TextPainter::TextPainter(QPainter& painter) : painter(painter), shaped(keptTexts) { }
@@ -45,7 +50,7 @@ TextPainter::Shaped TextPainter::shape(const Key& key)
         const QRawFont font = run.rawFont();
         auto known = std::find_if(fonts.cbegin(), fonts.cend(), [&](const Font& f) { return f.font == font; });
         if (known == fonts.cend())
-            known = fonts.insert(fonts.cend(), Font{font, {}, {}});
+            known = fonts.insert(fonts.cend(), Font{font, {}, {}, {}});
         const auto indexes = run.glyphIndexes();
         const auto positions = run.positions();
         for (qsizetype i = 0; i < indexes.size(); ++i)
@@ -77,6 +82,8 @@ void TextPainter::add(const PlacedText& text, double dotsPerMm)
         paintAlone(text, rect);
         return;
     }
+    if (hasBeyondBmp(text.text))
+        noteBeyondBmp(text.text, s, false);
     const QPointF origin(rect.x() + left(s.advance), rect.y() + top);
     for (const Glyph& g : s.glyphs) {
         Font& font = fonts[g.font];
@@ -87,6 +94,8 @@ void TextPainter::add(const PlacedText& text, double dotsPerMm)
 
 void TextPainter::paintAlone(const PlacedText& text, const QRectF& rect)
 {
+    if (hasBeyondBmp(text.text))
+        noteBeyondBmp(text.text, shaped.get({text.font, text.text}, [this](const Key& key) { return shape(key); }), true);
     painter.setFont(makeFont(text.font));
     painter.drawText(rect, int(text.alignment) | Qt::TextSingleLine, text.text);
 }
@@ -103,8 +112,35 @@ void TextPainter::paintPage()
             run.setPositions(font.positions);
             painter.drawGlyphRun(QPointF(), run);
         }
+        for (const char32_t c : std::as_const(font.beyondBmp))
+            notePainted(font.font, c);
+        font.beyondBmp.clear();
         // The run let go of them: the lists keep their room for the next page.
         font.glyphs.clear();
         font.positions.clear();
     }
+}
+
+void TextPainter::noteBeyondBmp(const QString& text, const Shaped& shaped, bool painted)
+{
+    for (const char32_t c : text.toUcs4()) {
+        if (!QChar::requiresSurrogates(c))
+            continue;
+        const auto has = std::find_if(shaped.glyphs.cbegin(), shaped.glyphs.cend(), [&](const Glyph& g) {
+            return fonts[g.font].font.supportsCharacter(c);
+        });
+        if (has == shaped.glyphs.cend())
+            continue;
+        if (painted)
+            notePainted(fonts[has->font].font, c);
+        else
+            fonts[has->font].beyondBmp.append(c);
+    }
+}
+
+void TextPainter::notePainted(const QRawFont& font, char32_t c)
+{
+    QList<char32_t>& painted = beyondBmpPainted[pdfFontName(font)];
+    if (!painted.contains(c))
+        painted.append(c);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PdfTextLayer.h"
 #include "RecentlyUsed.h"
 #include "ReportLayout.h"
 
@@ -23,6 +24,9 @@ public:
     void add(const PlacedText& text, double dotsPerMm);
     // Paints what the page's texts have added.
     void paintPage();
+    // The characters beyond the Basic Multilingual Plane painted so far, per
+    // font, in the order they first went on a page.
+    const BeyondBmpCharacters& beyondBmp() const { return beyondBmpPainted; }
 
 private:
     // A glyph of a shaped text: which of the fonts, and where from the
@@ -42,17 +46,24 @@ private:
         double height = 0;
     };
     using Key = std::pair<ReportFont, QString>;
-    // A font the texts were shaped in, and its glyphs waiting to go on the page.
+    // A font the texts were shaped in, and its glyphs waiting to go on the
+    // page, with the characters beyond the plane among them.
     struct Font {
         QRawFont font;
         QList<quint32> glyphs;
         QList<QPointF> positions;
+        QList<char32_t> beyondBmp;
     };
 
     Shaped shape(const Key& key);
     void paintAlone(const PlacedText& text, const QRectF& rect);
+    // Each character of the text beyond the plane, with the font of the
+    // shaped text that has it: waiting with that font's glyphs, or painted.
+    void noteBeyondBmp(const QString& text, const Shaped& shaped, bool painted);
+    void notePainted(const QRawFont& font, char32_t c);
 
     QPainter& painter;
     RecentlyUsed<Key, Shaped> shaped;
     QList<Font> fonts;
+    BeyondBmpCharacters beyondBmpPainted;
 };

@@ -576,11 +576,7 @@ void TestPrintingWindow::longValuesPrintWhole()
                     if (w.text != column.title)
                         printed += w.text;
                 }
-        // Qt's PDF writer maps only characters of the Basic Multilingual Plane
-        // back to text: 𪚥 (U+2A6A5) is drawn, but pdftotext cannot give it.
-        const QString beyondBmp = QStringLiteral("𪚥");
-        QVERIFY2(compact(printed).remove(beyondBmp).endsWith(compact(expected).remove(beyondBmp)),
-                 qPrintable(column.title + ": " + printed.right(200)));
+        QVERIFY2(compact(printed).endsWith(compact(expected)), qPrintable(column.title + ": " + printed.right(200)));
     }
 
     for (int p = 0; p < pages.size(); ++p) {

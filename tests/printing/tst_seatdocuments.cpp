@@ -175,6 +175,7 @@ void TestSeatDocuments::documentsOfATimeReadBack()
     f.w.presetOutput = toPdf(f.db.folder() + "/signin.pdf");
     f.w.printButton->click();
     QMap<QString, QString> signed_;
+    QMap<QString, QString> signedNames;
     QStringList foot;
     for (const QString& page : pdfPages(f.w.presetOutput->pdfPath)) {
         const QString room = roomOfPage(page, rooms);
@@ -184,6 +185,7 @@ void TestSeatDocuments::documentsOfATimeReadBack()
             if (words.size() > 2 && seats.contains(words[1])) {
                 QVERIFY2(!signed_.contains(words[1]), qPrintable(words[1]));
                 signed_.insert(words[1], room + u'|' + words[0]);
+                signedNames.insert(words[1], words[2]);
             }
             if (line.contains("应考"))
                 foot.append(room + compact(line));
@@ -192,6 +194,9 @@ void TestSeatDocuments::documentsOfATimeReadBack()
         }
     }
     QCOMPARE(signed_, seats);
+    // Names as the roster has them, 𪚥 (beyond the Basic Multilingual Plane) in the text too.
+    for (auto n = signedNames.cbegin(); n != signedNames.cend(); ++n)
+        QCOMPARE(n.value(), f.db.scalar(QStringLiteral("select xm from t_bjgmd where xh=? limit 1"), {n.key()}));
     QCOMPARE(foot.size(), rooms.size());
     for (const QString& room : rooms)
         QVERIFY(foot.contains(room + QStringLiteral("应考%1人实考______人缺考______人").arg(f.db.scalar(
