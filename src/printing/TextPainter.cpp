@@ -7,9 +7,12 @@
 
 namespace {
 
-// Shaped texts kept between turns: more than a large term's courses, papers
-// and rooms together.
-constexpr qsizetype keptTexts = 4000;
+// Shaped texts kept between turns: the headings, courses, times and rooms of
+// many pages. Names and numbers, each printed once in a notice job, pass
+// through and make room again; keeping more costs memory and gains little
+// (pur-s-93's largest time: 1.35 s and 9.0 MB with 1,000; 1.27 s and 10.0 MB
+// with 4,000).
+constexpr qsizetype keptTexts = 1000;
 
 // A text QPainter::drawText sets as it stands: no line breaks, tabs or other
 // controls, nothing at either end for trailing-space rules to weigh.
