@@ -43,10 +43,10 @@ public:
             return false;
         bool ok = false;
         xrefAt = bytes.mid(at + 9, 24).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
-        if (!ok || !bytes.mid(xrefAt).startsWith("xref"))
+        if (!ok || !startsAt(xrefAt, "xref"))
             return false;
         qsizetype line = bytes.indexOf('\n', xrefAt) + 1;
-        while (line > 0 && !bytes.mid(line).startsWith("trailer")) {
+        while (line > 0 && !startsAt(line, "trailer")) {
             const QList<QByteArray> head = bytes.mid(line, 32).split('\n').value(0).trimmed().split(' ');
             const int first = head.value(0).toInt(), count = head.value(1).toInt(&ok);
             if (head.size() != 2 || !ok)
@@ -62,6 +62,10 @@ public:
         return !trailer.isEmpty();
     }
 
+    bool startsAt(qsizetype at, QByteArrayView text) const
+    {
+        return at >= 0 && at <= bytes.size() && QByteArrayView(bytes).sliced(at).startsWith(text);
+    }
     // An object's dictionary (up to its stream or its end).
     QByteArray dictionary(int object) const
     {
