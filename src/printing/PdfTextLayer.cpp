@@ -58,8 +58,12 @@ public:
                 if (bytes.mid(line + 17, 1) == "n")
                     offsets.insert(first + i, bytes.mid(line, 10).toLongLong());
         }
-        trailer = line > 0 ? bytes.mid(line, bytes.indexOf(">>", line) + 2 - line) : QByteArray();
-        return !trailer.isEmpty();
+        const qsizetype close = line > 0 ? bytes.indexOf(">>", line) : -1;
+        if (close < 0)
+            return false;
+        trailer = bytes.mid(line, close + 2 - line);
+        // The update's trailer repeats these.
+        return !valueOf(trailer, "/Size").isEmpty() && referenceOf(trailer, "/Root") >= 0;
     }
 
     bool startsAt(qsizetype at, QByteArrayView text) const
@@ -118,7 +122,7 @@ public:
     QByteArray trailer;
 };
 
-// The glyphs a font's ToUnicode map gives a character: each range's first and last glyph.
+// The glyphs a font's ToUnicode map gives a character: every glyph of its ranges and single entries.
 QSet<int> mappedGlyphs(const QByteArray& cmap)
 {
     QSet<int> mapped;

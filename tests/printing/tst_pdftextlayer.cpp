@@ -64,6 +64,9 @@ QByteArray writtenWithoutTheMap(const QString& path)
     return written;
 }
 
+// What is done to the written PDF before the map is added.
+enum class Damage { None, CutShort, NotAPdf, TrailerWithoutRoot, ReadOnly };
+
 // The characters the report above draws beyond the plane, per font.
 const BeyondBmpCharacters drawn{{"BabelStoneHan", {U'𪚥', U'𠀀', U'𫝀'}}};
 
@@ -94,30 +97,34 @@ private slots:
     // up to the characters, the file is left byte for byte.
     void fileThatDoesNotAddUpIsLeftAsItWas_data()
     {
-        QTest::addColumn<int>("damage");
+        QTest::addColumn<Damage>("damage");
         QTest::addColumn<BeyondBmpCharacters>("characters");
-        QTest::newRow("one character fewer than the glyphs") << 0 << BeyondBmpCharacters{{"BabelStoneHan", {U'𪚥', U'𠀀'}}};
-        QTest::newRow("a font the file does not hold") << 0 << BeyondBmpCharacters{{"BabelStoneHan", drawn.value("BabelStoneHan")}, {"NoSuchFont", {U'𪚥'}}};
-        QTest::newRow("cut short") << 1 << drawn;
-        QTest::newRow("not a PDF") << 2 << drawn;
-        QTest::newRow("read only") << 3 << drawn;
+        QTest::newRow("one character fewer than the glyphs") << Damage::None << BeyondBmpCharacters{{"BabelStoneHan", {U'𪚥', U'𠀀'}}};
+        QTest::newRow("a font the file does not hold")
+            << Damage::None << BeyondBmpCharacters{{"BabelStoneHan", drawn.value("BabelStoneHan")}, {"NoSuchFont", {U'𪚥'}}};
+        QTest::newRow("cut short") << Damage::CutShort << drawn;
+        QTest::newRow("not a PDF") << Damage::NotAPdf << drawn;
+        QTest::newRow("a trailer without its root") << Damage::TrailerWithoutRoot << drawn;
+        QTest::newRow("read only") << Damage::ReadOnly << drawn;
     }
     void fileThatDoesNotAddUpIsLeftAsItWas()
     {
-        QFETCH(int, damage);
+        QFETCH(Damage, damage);
         QFETCH(BeyondBmpCharacters, characters);
         QTemporaryDir dir;
         const QString path = dir.filePath("plain.pdf");
         QByteArray bytes = writtenWithoutTheMap(path);
-        if (damage == 1)
+        if (damage == Damage::CutShort)
             bytes.chop(400);
-        if (damage == 2)
+        if (damage == Damage::NotAPdf)
             bytes = "%PDF-1.4\nnot really\n";
+        if (damage == Damage::TrailerWithoutRoot)
+            bytes.replace(bytes.lastIndexOf("/Root"), 5, "/Roof");
         overwrite(path, bytes);
         QFile file(path);
-        if (damage == 3)
+        if (damage == Damage::ReadOnly)
             QVERIFY(file.setPermissions(QFile::ReadOwner));
-        if (damage == 3 && file.open(QIODevice::Append))
+        if (damage == Damage::ReadOnly && file.open(QIODevice::Append))
             QSKIP("running as a user who writes read-only files");
         QVERIFY(!mapBeyondBmpText(path, characters));
         QCOMPARE(contentsOf(path), bytes);
