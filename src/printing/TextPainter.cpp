@@ -115,8 +115,8 @@ void TextPainter::paintPage()
             run.setPositions(font.positions);
             painter.drawGlyphRun(QPointF(), run);
         }
-        for (const char32_t c : std::as_const(font.beyondBmp))
-            notePainted(font.font, c);
+        if (!font.beyondBmp.isEmpty())
+            notePainted(font.font, font.beyondBmp);
         font.beyondBmp.clear();
         // The run let go of them: the lists keep their room for the next page.
         font.glyphs.clear();
@@ -135,15 +135,16 @@ void TextPainter::noteBeyondBmp(const QString& text, const Shaped& shaped, bool 
         if (has == shaped.glyphs.cend())
             continue;
         if (painted)
-            notePainted(fonts[has->font].font, c);
+            notePainted(fonts[has->font].font, {c});
         else
             fonts[has->font].beyondBmp.append(c);
     }
 }
 
-void TextPainter::notePainted(const QRawFont& font, char32_t c)
+void TextPainter::notePainted(const QRawFont& font, const QList<char32_t>& characters)
 {
     QList<char32_t>& painted = beyondBmpPainted[pdfFontName(font)];
-    if (!painted.contains(c))
-        painted.append(c);
+    for (const char32_t c : characters)
+        if (!painted.contains(c))
+            painted.append(c);
 }

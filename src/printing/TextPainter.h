@@ -60,7 +60,8 @@ private:
     // Each character of the text beyond the plane, with the font of the
     // shaped text that has it: waiting with that font's glyphs, or painted.
     void noteBeyondBmp(const QString& text, const Shaped& shaped, bool painted);
-    void notePainted(const QRawFont& font, char32_t c);
+    // Characters just painted in the font: each kept once, in that order.
+    void notePainted(const QRawFont& font, const QList<char32_t>& characters);
 
     QPainter& painter;
     RecentlyUsed<Key, Shaped> shaped;
