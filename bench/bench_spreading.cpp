@@ -7,9 +7,11 @@
 // Each set's final timetable goes to <folder>/<set>.sol: one line per exam,
 // its id as in the .crs file, then its period 0..K-1.
 // With --rules the periods lie three a day and each set gets generated
-// rules: a tenth of its papers fixed where a first clash-free timetable has
-// them, pairs of papers together (from one period of it) and apart (from two
-// days of it), at most two papers a day per student. It prints the cost
+// rules: at most two papers a day per student, a tenth of its papers fixed
+// where a first clash-free timetable within that limit has them, pairs of
+// papers together (from one period of it) and apart (from two days of it).
+// That timetable is the witness that the rules can all be kept; the search
+// itself starts again from the plain clash-free start. It prints the cost
 // with the rules against the cost without them on the same days, the time
 // to the first timetable that keeps every rule, and whether the result
 // keeps them, counted here from the students apart from the search.
@@ -100,8 +102,29 @@ std::optional<Colouring> clashFreeStart(const ConflictGraph& graph, int periods,
     return start;
 }
 
-SpreadRules generatedRules(const Enrolments& enrolments, const ConflictGraph& graph, const Colouring& start,
-                           const PeriodLayout& layout)
+// A first clash-free timetable that keeps the daily limit, searched from
+// `start` for at most `seconds`; none when the limit cannot be met in time.
+std::optional<Colouring> withinDailyLimit(const Enrolments& enrolments, const Colouring& start,
+                                          const PeriodLayout& layout, int dailyLimit, int seconds)
+{
+    SpreadRules limit;
+    limit.dailyLimit = dailyLimit;
+    bool kept = false;
+    SpreadSearch search;
+    search.clock = SpreadSearch::Clock::ThreadCpu;
+    search.milliseconds = seconds * 1000;
+    search.rules = &limit;
+    search.improved = [&](double) { kept = true; };
+    search.cancelled = [&] { return kept; };
+    Colouring witness = spreadPapers(enrolments, start, layout, search);
+    if (ruleBreaches(limit, enrolments, witness, layout).hard() > 0)
+        return std::nullopt;
+    return witness;
+}
+
+// Rules that `witness` keeps, so a timetable keeping all of them exists.
+SpreadRules generatedRules(const Enrolments& enrolments, const ConflictGraph& graph, const Colouring& witness,
+                           const PeriodLayout& layout, int dailyLimit)
 {
     SpreadRules rules;
     std::mt19937 random(20270111);
@@ -111,37 +134,46 @@ SpreadRules generatedRules(const Enrolments& enrolments, const ConflictGraph& gr
     for (int v = 0; v < papers; ++v)
         if (random() % 10 == 0) {
             rules.allowed[v].assign(periods, 0);
-            rules.allowed[v][start[v]] = 1;
+            rules.allowed[v][witness[v]] = 1;
         }
     const auto meets = [&](int a, int b) { return std::binary_search(graph[a].begin(), graph[a].end(), b); };
     for (int tries = 0; tries < papers; ++tries) {
         const int a = int(random() % papers), b = int(random() % papers);
         if (a == b || meets(a, b))
             continue;
-        if (start[a] == start[b] && rules.together.size() < std::size_t(papers / 50))
+        if (witness[a] == witness[b] && rules.together.size() < std::size_t(papers / 50))
             rules.together.emplace_back(a, b);
-        else if (layout.day[start[a]] != layout.day[start[b]] && rules.apartDays.size() < std::size_t(papers / 50))
+        else if (layout.day[witness[a]] != layout.day[witness[b]] && rules.apartDays.size() < std::size_t(papers / 50))
             rules.apartDays.emplace_back(a, b);
     }
-    rules.dailyLimit = 2;
+    rules.dailyLimit = dailyLimit;
     return rules;
 }
 
-// Breaches of the generated rules, counted from the students alone.
-long long breaches(const SpreadRules& rules, const Enrolments& enrolments, const Colouring& result,
-                   const PeriodLayout& layout)
+// Breaches of the generated rules, counted from the students alone: papers
+// outside their fixed time, pairs not together, pairs not apart, and
+// (student, day) over the daily limit.
+struct Breaches {
+    long long outside = 0, together = 0, apart = 0, daily = 0;
+    long long all() const { return outside + together + apart + daily; }
+};
+
+Breaches breaches(const SpreadRules& rules, const Enrolments& enrolments, const Colouring& result,
+                  const PeriodLayout& layout)
 {
-    long long count = 0;
+    Breaches count;
     for (std::size_t v = 0; v < rules.allowed.size(); ++v)
-        count += !rules.allowed[v].empty() && rules.allowed[v][result[v]] == 0;
+        count.outside += !rules.allowed[v].empty() && rules.allowed[v][result[v]] == 0;
     for (const auto& [a, b] : rules.together)
-        count += result[a] != result[b];
+        count.together += result[a] != result[b];
     for (const auto& [a, b] : rules.apartDays)
-        count += layout.day[result[a]] == layout.day[result[b]];
+        count.apart += layout.day[result[a]] == layout.day[result[b]];
     for (const std::vector<int>& papers : enrolments.students) {
         std::map<int, int> perDay;
         for (const int v : papers)
-            count += ++perDay[layout.day[result[v]]] > rules.dailyLimit;
+            perDay[layout.day[result[v]]] += 1;
+        for (const auto& [day, sat] : perDay)
+            count.daily += sat > rules.dailyLimit;
     }
     return count;
 }
@@ -155,22 +187,6 @@ long long studentsBeyondLimit(const Enrolments& enrolments, int limit, int days)
     return count;
 }
 
-// Breaches no timetable avoids: per student and day, the papers fixed to
-// that day beyond the daily limit (the rules are generated blindly, so a
-// student may have three fixed papers on one day of the start).
-long long forcedBreaches(const SpreadRules& rules, const Enrolments& enrolments, const Colouring& start,
-                         const PeriodLayout& layout)
-{
-    long long count = 0;
-    for (const std::vector<int>& papers : enrolments.students) {
-        std::map<int, int> fixedPerDay;
-        for (const int v : papers)
-            if (!rules.allowed[v].empty())
-                count += ++fixedPerDay[layout.day[start[v]]] > rules.dailyLimit;
-    }
-    return count;
-}
-
 void runWithRules(const TorontoSet& entry, const LoadedSet& set, int seconds)
 {
     const PeriodLayout layout = dailyLayout(entry.periods, 3);
@@ -181,10 +197,18 @@ void runWithRules(const TorontoSet& entry, const LoadedSet& set, int seconds)
         std::printf("%-9s no start within %d periods\n", entry.name, entry.periods);
         return;
     }
-    const SpreadRules rules = generatedRules(set.enrolments, graph, *start, layout);
+    const int dailyLimit = 2;
     const int days = layout.day.back() + 1;
-    const long long beyond = studentsBeyondLimit(set.enrolments, rules.dailyLimit, days);
-    const long long forced = forcedBreaches(rules, set.enrolments, *start, layout);
+    const long long beyond = studentsBeyondLimit(set.enrolments, dailyLimit, days);
+    const double witnessBegan = cpuSeconds();
+    const std::optional<Colouring> witness = withinDailyLimit(set.enrolments, *start, layout, dailyLimit, seconds);
+    if (!witness) {
+        std::printf("%-9s %3d %4d no timetable within %d a day (%lld students beyond it)\n", entry.name,
+                    entry.periods, days, dailyLimit, beyond);
+        return;
+    }
+    const double witnessTime = cpuSeconds() - witnessBegan;
+    const SpreadRules rules = generatedRules(set.enrolments, graph, *witness, layout, dailyLimit);
 
     SpreadSearch free;
     free.clock = SpreadSearch::Clock::ThreadCpu;
@@ -200,12 +224,13 @@ void runWithRules(const TorontoSet& entry, const LoadedSet& set, int seconds)
             firstKept = cpuSeconds() - ruledBegan;
     };
     const Colouring result = spreadPapers(set.enrolments, *start, layout, ruled);
-    const long long broken = breaches(rules, set.enrolments, result, layout);
+    const Breaches broken = breaches(rules, set.enrolments, result, layout);
     const bool clashFree = isProperColouring(graph, result);
-    std::printf("%-9s %3d %4d %6zu %6zu %9lld %6lld %9.3f %9.3f %6.3f %9.1f %7lld%s\n", entry.name, entry.periods,
-                days, rules.together.size(), rules.apartDays.size(), beyond, forced, freeCost,
-                broken == 0 ? proximityCost(set.enrolments, result, layout) : -1.0,
-                broken == 0 ? proximityCost(set.enrolments, result, layout) / freeCost : -1.0, firstKept, broken,
+    std::printf("%-9s %3d %4d %6zu %6zu %9.1f %9.3f %9.3f %6.3f %9.1f %3lld/%lld/%lld/%lld%s\n", entry.name, entry.periods,
+                days, rules.together.size(), rules.apartDays.size(), witnessTime, freeCost,
+                broken.all() == 0 ? proximityCost(set.enrolments, result, layout) : -1.0,
+                broken.all() == 0 ? proximityCost(set.enrolments, result, layout) / freeCost : -1.0, firstKept,
+                broken.outside, broken.together, broken.apart, broken.daily,
                 clashFree ? "" : "  CLASH");
     std::fflush(stdout);
 }
@@ -224,13 +249,12 @@ int main(int argc, char** argv)
     const bool withRules = !chosen.empty() && chosen.front() == "--rules";
     if (withRules) {
         chosen.erase(chosen.begin());
-        // Papers fixed, together and apart, as counted; "beyond": students
-        // with more papers than two a day allow (the limit cannot hold for
-        // them, so no timetable keeps every rule); "forced": breaches of the
-        // daily limit by fixed papers alone; cost -1: no timetable
-        // found that keeps every rule; t(kept): CPU s to the first one.
-        std::printf("%-9s %3s %4s %6s %6s %9s %6s %9s %9s %6s %9s %7s\n", "set", "K", "days", "toget", "apart",
-                    "beyond", "forced", "free", "ruled", "ratio", "t(kept)", "broken");
+        // Pairs together and apart, as counted; t(witn): CPU s to the
+        // timetable within the daily limit the rules come from; cost -1: no
+        // timetable found that keeps every rule; t(kept): CPU s to the first;
+        // last, what the result breaks, by rule.
+        std::printf("%-9s %3s %4s %6s %6s %9s %9s %9s %6s %9s %7s\n", "set", "K", "days", "toget", "apart", "t(witn)",
+                    "free", "ruled", "ratio", "t(kept)", "out/tog/apart/day");
         for (const TorontoSet& entry : sets)
             if (chosen.empty() || std::find(chosen.begin(), chosen.end(), entry.name) != chosen.end())
                 runWithRules(entry, load(PAIKAO_TORONTO, entry.name), seconds);
