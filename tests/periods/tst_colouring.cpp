@@ -115,6 +115,7 @@ private Q_SLOTS:
     void unsoundStartStillGivesASoundResult();
     void startColoursBeyondTheVerticesAreRenumbered();
     void reportsEachImprovement();
+    void colouringWithinKeepsEachVertexToItsColours();
 };
 
 void TestColouring::reachesTheChromaticNumber_data()
@@ -212,6 +213,46 @@ void TestColouring::reportsEachImprovement()
     heard.clear();
     fewerColours(cycle(7).graph(), eachItsOwn(7), search);
     QCOMPARE(heard, QList<int>{3});
+}
+
+// Four parts of three: the only 4-colourings give each part one colour, so
+// fixing one vertex of two parts fixes both parts whole.
+void TestColouring::colouringWithinKeepsEachVertexToItsColours()
+{
+    const Edges edges = completeMultipartite({3, 3, 3, 3});
+    const ConflictGraph graph = edges.graph();
+    AllowedColours allowed(edges.vertices);
+    allowed[0] = {0, 0, 1, 0};
+    allowed[3] = {1, 0, 0, 0};
+    const Colouring found = colouringWithin(graph, 4, allowed, 10000, 1);
+    QCOMPARE(checkedColours(edges, found), 4);
+    for (int v : {0, 1, 2})
+        QCOMPARE(found[v], 2);
+    for (int v : {3, 4, 5})
+        QCOMPARE(found[v], 0);
+
+    // Fewer colours than DSatur needs: TabuCol finishes what DSatur leaves,
+    // a tenth of the vertices held where a known colouring has them.
+    const Edges dense = seededRandom(120, 0.5, 7);
+    const Colouring known = fewerColours(dense.graph(), eachItsOwn(dense.vertices), budget(30000));
+    const int fewer = checkedColours(dense, known);
+    QVERIFY(fewer < checkedColours(dense, dsaturColouring(dense.graph())));
+    AllowedColours held(dense.vertices);
+    for (int v = 0; v < dense.vertices; v += 10) {
+        held[v].assign(fewer, 0);
+        held[v][known[v]] = 1;
+    }
+    const Colouring within = colouringWithin(dense.graph(), fewer, held, 200000, 1);
+    QCOMPARE(checkedColours(dense, within), fewer);
+    for (int v = 0; v < dense.vertices; v += 10)
+        QCOMPARE(within[v], known[v]);
+
+    // Two vertices of different parts fixed to one colour, or a vertex
+    // that may take none: no colouring, said so.
+    allowed[3] = {0, 0, 1, 0};
+    QVERIFY(colouringWithin(graph, 4, allowed, 10000, 1).empty());
+    allowed[3] = {0, 0, 0, 0};
+    QVERIFY(colouringWithin(graph, 4, allowed, 10000, 1).empty());
 }
 
 QTEST_GUILESS_MAIN(TestColouring)

@@ -224,6 +224,7 @@ private slots:
     void searchMendsEveryRuleOfPlantedTerm();
     void everyRunLimitCounts();
     void togetherPapersMoveAsOne();
+    void togetherPapersMeetPastFixedOnes();
     void fewestBreachesAreReturnedWhenNoneKeepsAll();
 };
 
@@ -575,6 +576,34 @@ void TestRules::togetherPapersMoveAsOne()
     QCOMPARE(result[3], 0);
     QCOMPARE(result[4], 1);
     QCOMPARE(proximityTotal(enrolments, result, layout), best);
+}
+
+// Papers 0 and 1 must sit together but start apart, joined through papers
+// 2 and 3, which are fixed where they are: every chain that takes one of
+// the two to the other's period carries the fixed papers out with it, and
+// is refused. They meet only when one of them goes elsewhere first.
+void TestRules::togetherPapersMeetPastFixedOnes()
+{
+    Enrolments enrolments;
+    enrolments.papers = 4;
+    enrolments.students = {{0, 2}, {2, 3}, {3, 1}};
+    const PeriodLayout layout = dailyLayout(6, 3);
+    SpreadRules rules;
+    rules.together = {{0, 1}};
+    rules.allowed.assign(4, {});
+    rules.allowed[2] = {0, 1, 0, 0, 0, 0};
+    rules.allowed[3] = {1, 0, 0, 0, 0, 0};
+    const Colouring start = {0, 1, 1, 0};
+
+    SpreadSearch search;
+    search.iterations = 20000;
+    search.milliseconds = -1;
+    search.rules = &rules;
+    const Colouring result = spreadPapers(enrolments, start, layout, search);
+    QVERIFY(clashFree(enrolments, result));
+    QCOMPARE(result[1], result[0]);
+    QCOMPARE(result[2], 1);
+    QCOMPARE(result[3], 0);
 }
 
 // At most one paper a day, but student 0 sits three papers over two days:

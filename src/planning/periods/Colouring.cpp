@@ -94,6 +94,11 @@ int cliqueLowerBound(const ConflictGraph& graph)
 
 namespace {
 
+bool mayTake(const AllowedColours* allowed, int v, int c)
+{
+    return !allowed || std::size_t(v) >= allowed->size() || (*allowed)[v].empty() || (*allowed)[v][c];
+}
+
 // Colours renumbered 0..k-1 in order of first use. A start may hold any
 // numbers (periods of papers that one vertex joins need not be 0..n-1).
 Colouring compacted(const Colouring& colouring)
@@ -108,10 +113,12 @@ Colouring compacted(const Colouring& colouring)
 // TabuCol (Hertz and de Werra; Galinier and Hao's tenure) on a fixed number
 // of colours: moves one conflicting vertex to another colour, the move that
 // removes the most conflicts unless it is tabu, until no edge conflicts.
+// With `allowed` a vertex never takes a colour its row refuses.
 class TabuCol {
 public:
-    TabuCol(const ConflictGraph& graph, int colours, Colouring start, std::mt19937_64& random)
-        : graph(graph), k(colours), colour(std::move(start)), random(random),
+    TabuCol(const ConflictGraph& graph, int colours, Colouring start, std::mt19937_64& random,
+            const AllowedColours* allowed = nullptr)
+        : graph(graph), k(colours), colour(std::move(start)), random(random), allowed(allowed),
           gamma(graph.size() * colours, 0), tabuUntil(graph.size() * colours, 0), position(graph.size(), -1)
     {
         for (std::size_t v = 0; v < graph.size(); ++v)
@@ -137,7 +144,7 @@ public:
             const int own = g[colour[v]];
             const long long* tabu = &tabuUntil[std::size_t(v) * k];
             for (int c = 0; c < k; ++c) {
-                if (c == colour[v])
+                if (c == colour[v] || !mayTake(allowed, v, c))
                     continue;
                 const int delta = g[c] - own;
                 if (moveVertex >= 0 && delta > bestDelta)
@@ -195,6 +202,7 @@ private:
     const int k;
     Colouring colour;
     std::mt19937_64& random;
+    const AllowedColours* allowed;
     std::vector<int> gamma;            // gamma[v*k+c]: neighbours of v coloured c
     std::vector<long long> tabuUntil;  // v may not take colour c again before this move
     std::vector<int> conflicted;       // vertices sharing a colour with a neighbour
@@ -281,4 +289,60 @@ Colouring fewerColours(const ConflictGraph& graph, const Colouring& start, const
             search.improved(colours);
     }
     return best;
+}
+
+namespace {
+
+// DSatur within `colours`, the vertices with a single allowed colour first
+// at it; a vertex that finds no free colour it may take takes the allowed
+// one the fewest of its coloured neighbours have. Empty when a vertex may
+// take no colour at all.
+Colouring precolouredDsatur(const ConflictGraph& graph, int colours, const AllowedColours& allowed)
+{
+    const int n = int(graph.size());
+    Colouring colour(n, -1);
+    std::vector<std::vector<int>> seen(n, std::vector<int>(colours, 0));
+    std::vector<int> saturation(n, 0);
+    const auto give = [&](int v, int c) {
+        colour[v] = c;
+        for (int u : graph[v])
+            saturation[u] += seen[u][c]++ == 0;
+    };
+    for (int v = 0; v < n; ++v)
+        if (v < int(allowed.size()) && std::count(allowed[v].begin(), allowed[v].end(), 1) == 1)
+            give(v, int(std::find(allowed[v].begin(), allowed[v].end(), 1) - allowed[v].begin()));
+    for (;;) {
+        int next = -1;
+        for (int v = 0; v < n; ++v) {
+            if (colour[v] >= 0)
+                continue;
+            if (next < 0 || saturation[v] > saturation[next]
+                || (saturation[v] == saturation[next] && graph[v].size() > graph[next].size()))
+                next = v;
+        }
+        if (next < 0)
+            return colour;
+        int best = -1;
+        for (int c = 0; c < colours; ++c)
+            if (mayTake(&allowed, next, c) && (best < 0 || seen[next][c] < seen[next][best]))
+                best = c;
+        if (best < 0)
+            return {};
+        give(next, best);
+    }
+}
+
+} // namespace
+
+Colouring colouringWithin(const ConflictGraph& graph, int colours, const AllowedColours& allowed,
+                          long long iterations, std::uint64_t seed)
+{
+    Colouring begin = precolouredDsatur(graph, colours, allowed);
+    if (begin.empty())
+        return {};
+    std::mt19937_64 random(seed);
+    TabuCol tabu(graph, colours, std::move(begin), random, &allowed);
+    for (long long moves = 0; !tabu.solved() && moves < iterations; ++moves)
+        tabu.step();
+    return tabu.solved() ? tabu.colouring() : Colouring {};
 }

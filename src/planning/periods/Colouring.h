@@ -11,6 +11,10 @@ using ConflictGraph = std::vector<std::vector<int>>;
 // A colour per vertex, 0-based.
 using Colouring = std::vector<int>;
 
+// Per vertex, per colour 1 where the vertex may take it; a vertex without a
+// row (or with an empty one) may take any.
+using AllowedColours = std::vector<std::vector<char>>;
+
 // The number of distinct colours used.
 int colourCount(const Colouring& colouring);
 
@@ -46,3 +50,11 @@ struct ColourSearch {
 // stalled attempt starts again from the last success.
 // Colours are 0..k-1.
 Colouring fewerColours(const ConflictGraph& graph, const Colouring& start, const ColourSearch& search);
+
+// A proper colouring with colours 0..colours-1 in which every vertex takes a
+// colour `allowed` gives it: DSatur with the vertices that may take one
+// colour placed first, then TabuCol, no move taking a vertex out of its
+// colours. Empty when none is found within `iterations` moves, or when a
+// vertex may take no colour at all.
+Colouring colouringWithin(const ConflictGraph& graph, int colours, const AllowedColours& allowed,
+                          long long iterations, std::uint64_t seed);

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <ctime>
 #include <map>
+#include <numeric>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -301,12 +303,99 @@ ConflictGraph conflictGraphOf(const Enrolments& enrolments)
     return graph;
 }
 
-Colouring spreadPapers(const Enrolments& enrolments, const Colouring& start, const PeriodLayout& layout,
+namespace {
+
+// The papers bound to sit together, each to the first of its group.
+std::vector<int> togetherGroups(int papers, const std::vector<std::pair<int, int>>& together)
+{
+    std::vector<int> group(papers);
+    std::iota(group.begin(), group.end(), 0);
+    const auto root = [&](int v) {
+        while (group[v] != v)
+            v = group[v] = group[group[v]];
+        return v;
+    };
+    for (const auto& [a, b] : together)
+        group[std::max(root(a), root(b))] = std::min(root(a), root(b));
+    for (int v = 0; v < papers; ++v)
+        group[v] = root(v);
+    return group;
+}
+
+// A clash-free start that keeps every fixed time and has the papers bound
+// together in one period, coloured afresh with each group as one paper,
+// when the given start breaks either and one is found within the periods
+// and the capacity; else the given start. The search seldom mends these
+// itself: with many papers fixed, nearly every chain that would bring one
+// home carries another out of its time.
+Colouring startWithinRules(const Enrolments& enrolments, const WeightedGraph& graph, const Colouring& start,
+                           int periods, const SpreadSearch& search)
+{
+    const SpreadRules& rules = *search.rules;
+    const int papers = enrolments.papers;
+    const auto outside = [&](int v) {
+        return v < int(rules.allowed.size()) && !rules.allowed[v].empty() && !rules.allowed[v][start[v]];
+    };
+    bool broken = false;
+    for (int v = 0; v < papers; ++v)
+        broken = broken || outside(v);
+    for (const auto& [a, b] : rules.together)
+        broken = broken || start[a] != start[b];
+    if (!broken)
+        return start;
+
+    const std::vector<int> group = togetherGroups(papers, rules.together);
+    std::vector<int> index(papers, -1);
+    int groups = 0;
+    for (int v = 0; v < papers; ++v)
+        if (group[v] == v)
+            index[v] = groups++;
+    std::vector<std::set<int>> meets(groups);
+    AllowedColours allowed(groups);
+    for (int v = 0; v < papers; ++v) {
+        const int g = index[group[v]];
+        for (int e = graph.start[v]; e < graph.start[v + 1]; ++e) {
+            const int h = index[group[graph.to[e]]];
+            if (h == g)
+                return start; // papers bound together share a student: no start keeps that
+            meets[g].insert(h);
+        }
+        if (v < int(rules.allowed.size()) && !rules.allowed[v].empty()) {
+            if (allowed[g].empty())
+                allowed[g].assign(periods, 1);
+            for (int p = 0; p < periods; ++p)
+                allowed[g][p] = allowed[g][p] && rules.allowed[v][p];
+        }
+    }
+    ConflictGraph contracted(groups);
+    for (int g = 0; g < groups; ++g)
+        contracted[g].assign(meets[g].begin(), meets[g].end());
+    // A few hundred moves a paper: a start that cannot be found soon is not
+    // worth the search's time.
+    const Colouring coloured = colouringWithin(contracted, periods, allowed, 200LL * groups, search.seed);
+    if (coloured.empty())
+        return start;
+    Colouring within(papers);
+    std::vector<long long> load(periods, 0);
+    for (int v = 0; v < papers; ++v) {
+        within[v] = coloured[index[group[v]]];
+        load[within[v]] += graph.size[v];
+    }
+    if (search.capacity && *std::max_element(load.begin(), load.end()) > *search.capacity)
+        return start;
+    return within;
+}
+
+} // namespace
+
+Colouring spreadPapers(const Enrolments& enrolments, const Colouring& given, const PeriodLayout& layout,
                        const SpreadSearch& search)
 {
     if (enrolments.papers == 0 || layout.position.size() < 2)
-        return start;
+        return given;
     const WeightedGraph graph(enrolments);
+    const Colouring start = search.rules ? startWithinRules(enrolments, graph, given, int(layout.position.size()), search)
+                                         : given;
     SpreadState state(graph, start, layout, search.rules ? search.rules->together : std::vector<std::pair<int, int>> {});
     std::optional<RuleTracker> rules;
     std::optional<RuleRepair> repair;

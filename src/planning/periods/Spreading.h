@@ -63,8 +63,10 @@ struct SpreadSearch {
 // or two periods exchanging places); simulated annealing, cooling over the
 // budget, decides which to keep.
 // With a capacity, no move puts more candidates in a period than it allows
-// (a period already over it may only lose candidates). With rules, the
-// search first mends the hard rules the start breaks (periods/RuleRepair.h:
+// (a period already over it may only lose candidates). With rules, a start
+// with papers outside their times or apart from those they must sit with
+// gives way to a fresh colouring that keeps both, when one is found; the
+// search then first mends the hard rules still broken (periods/RuleRepair.h:
 // the cost left aside, never a paper out of the times it may take), then
 // anneals the cost taking no move that breaks one. Papers that must sit
 // together (同堂) move as one. The result is the best placement found that
