@@ -15,7 +15,7 @@ RuleRepair::RuleRepair(SpreadState& state, RuleTracker& rules, std::optional<int
 {
 }
 
-// A random paper among those that break a rule; -1 when none does.
+// A random paper among those whose move may mend a rule; -1 when none may.
 int RuleRepair::breakingPaper()
 {
     if (steps % freshList == 0)
@@ -24,13 +24,13 @@ int RuleRepair::breakingPaper()
         while (!breaking.empty()) {
             const std::size_t at = random() % breaking.size();
             const int paper = breaking[at];
-            if (rules.breaks(paper))
+            if (rules.mayMend(paper))
                 return paper;
             breaking[at] = breaking.back();
             breaking.pop_back();
         }
         for (int v = 0; v < int(state.placement().size()); ++v)
-            if (rules.breaks(v))
+            if (rules.mayMend(v))
                 breaking.push_back(v);
     }
     return -1;

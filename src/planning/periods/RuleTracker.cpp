@@ -32,6 +32,9 @@ RuleTracker::RuleTracker(const SpreadRules& rules, const Enrolments& enrolments,
             ++rule;
         }
     seen.assign(rule, -1);
+    pinned.assign(start.size(), 0);
+    for (std::size_t v = 0; v < rules.allowed.size() && v < start.size(); ++v)
+        pinned[v] = std::count(rules.allowed[v].begin(), rules.allowed[v].end(), 1) == 1;
     if (perStudent) {
         perDay.assign(enrolments.students.size() * dayCount, 0);
         weight.assign(perDay.size(), 1);
@@ -115,10 +118,12 @@ RuleTracker::Change RuleTracker::swap(const std::vector<int>& papers, int a, int
     return change;
 }
 
-bool RuleTracker::breaks(int paper) const
+bool RuleTracker::mayMend(int paper) const
 {
     if (paper < int(rules.allowed.size()) && !rules.allowed[paper].empty() && !rules.allowed[paper][slot[paper]])
         return true;
+    if (pinned[paper])
+        return false;
     for (const int rule : pairsOf[paper])
         if (pairBreach(rule))
             return true;

@@ -28,10 +28,11 @@ public:
     // calling it again with the same papers undoes it.
     Change swap(const std::vector<int>& papers, int a, int b);
 
-    // Whether `paper` takes part in a broken hard rule: it sits outside its
-    // slots, a pair rule of it is broken, or one of its students is over a
-    // limit on its day.
-    bool breaks(int paper) const;
+    // Whether moving `paper` may mend a broken hard rule: it sits outside
+    // its slots, or it may sit elsewhere and a pair rule of it is broken or
+    // one of its students is over a limit on its day. A paper held to the
+    // one slot it sits in mends nothing by moving: its neighbours must.
+    bool mayMend(int paper) const;
 
     // Weighs every student of `paper` over the daily limit on its day once
     // more: a repair stuck among the same breaches tries harder to mend them.
@@ -51,6 +52,7 @@ private:
     std::vector<std::vector<int>> pairsOf;    // per paper, its pair rules (see pairBreach)
     std::vector<int> perDay;                  // students x days
     std::vector<int> weight;                  // students x days, of the daily limit
+    std::vector<char> pinned;                 // per paper, 1 when it may take one slot only
     std::vector<int> seen;                    // per pair rule, the swap that last counted it
     int swaps = 0;
     long long hard_ = 0;

@@ -132,7 +132,7 @@ private:
     // rarely, but often enough to leave a dead end.
     static constexpr double repairTemperature = 0.3;
     // While rules are broken, the papers tried before settling for one
-    // that breaks none.
+    // whose move can mend none.
     static constexpr int repairTries = 8;
     // Kempe chains cost a walk through the papers of two periods; a single
     // paper's move costs a look-up, so most moves are single.
@@ -154,13 +154,13 @@ private:
                 return p;
     }
 
-    // Any paper; while rules are broken, preferably one that breaks one,
-    // since moving the others rarely mends anything.
+    // Any paper; while rules are broken, preferably one whose move may mend
+    // one (RuleTracker::mayMend), since moving the others rarely does.
     int pickPaper()
     {
         int paper = anyPaper(random);
         if (rules && rules->hard() > 0)
-            for (int tries = 1; tries < repairTries && !rules->breaks(paper); ++tries)
+            for (int tries = 1; tries < repairTries && !rules->mayMend(paper); ++tries)
                 paper = anyPaper(random);
         return paper;
     }
