@@ -49,12 +49,12 @@ void RuleRepair::step()
         if (to == from)
             continue;
         const SpreadState::Chain chain = state.chain(paper, to);
-        if (!state.fits(chain, capacity))
+        // A chain that carries a paper out of its times is refused before
+        // the costly count of the rest.
+        if (!state.fits(chain, capacity) || rules.outsideChange(state.chainMembers(), from, to) > 0)
             continue;
         const RuleTracker::Change change = rules.swap(state.chainMembers(), from, to);
         rules.swap(state.chainMembers(), from, to);
-        if (change.outside > 0)
-            continue;
         if (barredUntil[row + to] > steps && rules.hard() + change.hard >= fewest)
             continue;
         if (change.weighted < least) {

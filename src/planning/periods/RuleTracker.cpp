@@ -70,17 +70,30 @@ void RuleTracker::changeDay(int student, int day, int by, Change& change)
 {
     const std::size_t at = std::size_t(student) * dayCount + day;
     int& n = perDay[at];
-    const long long runsBefore = runsOver(student, day);
+    const bool anyRuns = !rules.runLimits.empty();
+    const long long runsBefore = anyRuns ? runsOver(student, day) : 0;
     const long long daily = overLimit(n + by, rules.dailyLimit) - overLimit(n, rules.dailyLimit);
     n += by;
-    const long long runs = runsOver(student, day) - runsBefore;
+    const long long runs = anyRuns ? runsOver(student, day) - runsBefore : 0;
     change.hard += daily + runs;
     change.weighted += daily * weight[at] + runs;
+}
+
+long long RuleTracker::outsideChange(const std::vector<int>& papers, int a, int b) const
+{
+    long long change = 0;
+    for (const int v : papers)
+        if (v < int(rules.allowed.size()) && !rules.allowed[v].empty()) {
+            const int from = slot[v];
+            change += rules.allowed[v][from] - rules.allowed[v][from == a ? b : a];
+        }
+    return change;
 }
 
 RuleTracker::Change RuleTracker::swap(const std::vector<int>& papers, int a, int b)
 {
     Change change;
+    const long long outside = outsideChange(papers, a, b);
     ++swaps;
     for (const int v : papers)
         for (const int rule : pairsOf[v])
@@ -92,8 +105,6 @@ RuleTracker::Change RuleTracker::swap(const std::vector<int>& papers, int a, int
     for (const int v : papers) {
         const int from = slot[v];
         const int to = from == a ? b : a;
-        if (v < int(rules.allowed.size()) && !rules.allowed[v].empty())
-            change.outside += rules.allowed[v][from] - rules.allowed[v][to];
         if (v < int(rules.lateCost.size()))
             change.soft += rules.lateCost[v] * (layout.day[to] - layout.day[from]);
         if (perStudent && layout.day[to] != layout.day[from])
@@ -111,8 +122,8 @@ RuleTracker::Change RuleTracker::swap(const std::vector<int>& papers, int a, int
                 change.hard += pairBreach(rule);
                 change.weighted += pairBreach(rule);
             }
-    change.hard += change.outside;
-    change.weighted += change.outside;
+    change.hard += outside;
+    change.weighted += outside;
     hard_ += change.hard;
     soft_ += change.soft;
     return change;

@@ -19,7 +19,6 @@ public:
     struct Change {
         long long hard = 0;
         long long soft = 0;
-        long long outside = 0; // of `hard`: papers in a slot they may not take
         // `hard` with each student's excess on a day counted as often as
         // its weight (see raiseWeights).
         long long weighted = 0;
@@ -27,6 +26,9 @@ public:
     // Every paper of `papers` in slot a goes to b and every one in b to a;
     // calling it again with the same papers undoes it.
     Change swap(const std::vector<int>& papers, int a, int b);
+    // How many more papers the swap would put in a slot they may not take
+    // (a part of its `hard`), without the cost of the rest.
+    long long outsideChange(const std::vector<int>& papers, int a, int b) const;
 
     // Whether moving `paper` may mend a broken hard rule: it sits outside
     // its slots, or it may sit elsewhere and a pair rule of it is broken or

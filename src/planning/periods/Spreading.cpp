@@ -202,13 +202,8 @@ private:
         return delta <= 0 || unit(random) < std::exp(-double(delta) / temperature);
     }
 
-    bool takes(long long delta, long long hardChange, long long outsideChange, bool kept)
+    bool takes(long long delta, long long hardChange, bool kept)
     {
-        // A paper that sits where it may stays there: papers fixed to a
-        // time would otherwise be pushed out by chains mending the limits
-        // and seldom find their way back.
-        if (outsideChange > 0)
-            return false;
         // Before every rule is kept the cost is worth nothing: the search
         // wanders freely among placements that break as many.
         if (hardChange == 0)
@@ -223,9 +218,14 @@ private:
     // one again; before that, the search only mends them.
     bool acceptsWithRules(long long delta, const std::vector<int>& papers, int a, int b)
     {
+        // A paper that sits where it may stays there: papers fixed to a
+        // time would otherwise be pushed out by chains mending the limits
+        // and seldom find their way back.
+        if (rules->outsideChange(papers, a, b) > 0)
+            return false;
         const bool kept = rules->hard() == 0;
         const RuleTracker::Change change = rules->swap(papers, a, b);
-        if (takes(delta + change.soft, change.hard, change.outside, kept))
+        if (takes(delta + change.soft, change.hard, kept))
             return true;
         rules->swap(papers, a, b);
         return false;
