@@ -519,6 +519,16 @@ long long proximityTotal(const Enrolments& enrolments, const Colouring& placemen
     return total;
 }
 
+// A search bound by its moves alone, so that it runs the same every time.
+SpreadSearch ruledSearch(const SpreadRules& rules)
+{
+    SpreadSearch search;
+    search.iterations = 20000;
+    search.milliseconds = -1;
+    search.rules = &rules;
+    return search;
+}
+
 bool clashFree(const Enrolments& enrolments, const Colouring& placement)
 {
     for (const std::vector<int>& papers : enrolments.students) {
@@ -565,11 +575,7 @@ void TestRules::togetherPapersMoveAsOne()
     } while (nextPlacement(placement, 6));
     QVERIFY(best < bestAtStart);
 
-    SpreadSearch search;
-    search.iterations = 20000;
-    search.milliseconds = -1;
-    search.rules = &rules;
-    const Colouring result = spreadPapers(enrolments, start, layout, search);
+    const Colouring result = spreadPapers(enrolments, start, layout, ruledSearch(rules));
     QVERIFY(clashFree(enrolments, result));
     QCOMPARE(result[1], result[0]);
     QCOMPARE(result[2], result[0]);
@@ -581,7 +587,7 @@ void TestRules::togetherPapersMoveAsOne()
 // Papers 0 and 1 must sit together but start apart, joined through papers
 // 2 and 3, which are fixed where they are: every chain that takes one of
 // the two to the other's period carries the fixed papers out with it, and
-// is refused. They meet only when one of them goes elsewhere first.
+// is refused.
 void TestRules::togetherPapersMeetPastFixedOnes()
 {
     Enrolments enrolments;
@@ -595,11 +601,7 @@ void TestRules::togetherPapersMeetPastFixedOnes()
     rules.allowed[3] = {1, 0, 0, 0, 0, 0};
     const Colouring start = {0, 1, 1, 0};
 
-    SpreadSearch search;
-    search.iterations = 20000;
-    search.milliseconds = -1;
-    search.rules = &rules;
-    const Colouring result = spreadPapers(enrolments, start, layout, search);
+    const Colouring result = spreadPapers(enrolments, start, layout, ruledSearch(rules));
     QVERIFY(clashFree(enrolments, result));
     QCOMPARE(result[1], result[0]);
     QCOMPARE(result[2], 1);
@@ -636,10 +638,7 @@ void TestRules::fewestBreachesAreReturnedWhenNoneKeepsAll()
     QVERIFY(fewest > 0);
     QVERIFY(breaches(start) > fewest);
 
-    SpreadSearch search;
-    search.iterations = 20000;
-    search.milliseconds = -1;
-    search.rules = &rules;
+    SpreadSearch search = ruledSearch(rules);
     bool keptOnce = false;
     search.improved = [&](double) { keptOnce = true; };
     const Colouring result = spreadPapers(enrolments, start, layout, search);

@@ -22,6 +22,26 @@ bool isProperColouring(const ConflictGraph& graph, const Colouring& colouring)
     return true;
 }
 
+namespace {
+
+// DSatur's next vertex: the uncoloured one seeing the most distinct colours,
+// then the one of higher degree, then the lower index; -1 when every vertex
+// is coloured.
+int mostSaturated(const ConflictGraph& graph, const Colouring& colour, const std::vector<int>& saturation)
+{
+    int next = -1;
+    for (int v = 0; v < int(graph.size()); ++v) {
+        if (colour[v] >= 0)
+            continue;
+        if (next < 0 || saturation[v] > saturation[next]
+            || (saturation[v] == saturation[next] && graph[v].size() > graph[next].size()))
+            next = v;
+    }
+    return next;
+}
+
+} // namespace
+
 Colouring dsaturColouring(const ConflictGraph& graph)
 {
     const int n = int(graph.size());
@@ -30,14 +50,7 @@ Colouring dsaturColouring(const ConflictGraph& graph)
     std::vector<std::vector<int>> seen(n);
     std::vector<int> saturation(n, 0);
     for (int step = 0; step < n; ++step) {
-        int next = -1;
-        for (int v = 0; v < n; ++v) {
-            if (colour[v] >= 0)
-                continue;
-            if (next < 0 || saturation[v] > saturation[next]
-                || (saturation[v] == saturation[next] && graph[v].size() > graph[next].size()))
-                next = v;
-        }
+        const int next = mostSaturated(graph, colour, saturation);
         int c = 0;
         while (c < int(seen[next].size()) && seen[next][c] > 0)
             ++c;
@@ -312,14 +325,7 @@ Colouring precolouredDsatur(const ConflictGraph& graph, int colours, const Allow
         if (v < int(allowed.size()) && std::count(allowed[v].begin(), allowed[v].end(), 1) == 1)
             give(v, int(std::find(allowed[v].begin(), allowed[v].end(), 1) - allowed[v].begin()));
     for (;;) {
-        int next = -1;
-        for (int v = 0; v < n; ++v) {
-            if (colour[v] >= 0)
-                continue;
-            if (next < 0 || saturation[v] > saturation[next]
-                || (saturation[v] == saturation[next] && graph[v].size() > graph[next].size()))
-                next = v;
-        }
+        const int next = mostSaturated(graph, colour, saturation);
         if (next < 0)
             return colour;
         int best = -1;
