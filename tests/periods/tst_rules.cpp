@@ -5,6 +5,7 @@
 // account of the rules against a count from scratch.
 #include "DataModule.h"
 #include "TestDatabase.h"
+#include "TorontoEnrolments.h"
 #include "periods/Colouring.h"
 #include "periods/RuleTracker.h"
 #include "periods/Rules.h"
@@ -225,6 +226,7 @@ private slots:
     void everyRunLimitCounts();
     void togetherPapersMoveAsOne();
     void togetherPapersMeetPastFixedOnes();
+    void fixedTimesAndPairsAreKeptOnARealSet();
     void fewestBreachesAreReturnedWhenNoneKeepsAll();
 };
 
@@ -606,6 +608,47 @@ void TestRules::togetherPapersMeetPastFixedOnes()
     QCOMPARE(result[1], result[0]);
     QCOMPARE(result[2], 1);
     QCOMPARE(result[3], 0);
+}
+
+// car-s-91, dense enough that nearly every chain between two periods holds
+// a paper fixed to its time: a quarter of the papers fixed, and pairs bound
+// together, where another timetable has them (one of fewer periods, then
+// renumbered), the search starting from DSatur's.
+void TestRules::fixedTimesAndPairsAreKeptOnARealSet()
+{
+    const Enrolments enrolments = torontoEnrolments(QStringLiteral("car-s-91"));
+    if (enrolments.papers == 0)
+        QSKIP("the Toronto data is not present");
+    const int periods = 35;
+    const ConflictGraph graph = conflictGraphOf(enrolments);
+    const Colouring start = dsaturColouring(graph);
+    QVERIFY(colourCount(start) <= periods);
+    ColourSearch fewer;
+    fewer.iterations = 20000;
+    Colouring renumbered = fewerColours(graph, start, fewer);
+    for (int& period : renumbered)
+        period = (period * 11 + 5) % periods;
+    SpreadRules rules;
+    rules.allowed.assign(enrolments.papers, {});
+    for (int v = 0; v < enrolments.papers; v += 4) {
+        rules.allowed[v].assign(periods, 0);
+        rules.allowed[v][renumbered[v]] = 1;
+    }
+    const auto meets = [&](int a, int b) { return std::find(graph[a].begin(), graph[a].end(), b) != graph[a].end(); };
+    for (int a = 1; a < enrolments.papers && rules.together.size() < 10; a += 17)
+        for (int b = a + 1; b < enrolments.papers; ++b)
+            if (renumbered[a] == renumbered[b] && start[a] != start[b] && !meets(a, b)) {
+                rules.together.emplace_back(a, b);
+                break;
+            }
+    QCOMPARE(int(rules.together.size()), 10);
+
+    const Colouring result = spreadPapers(enrolments, start, dailyLayout(periods, 3), ruledSearch(rules));
+    QVERIFY(clashFree(enrolments, result));
+    for (int v = 0; v < enrolments.papers; v += 4)
+        QCOMPARE(result[v], renumbered[v]);
+    for (const auto& [a, b] : rules.together)
+        QCOMPARE(result[a], result[b]);
 }
 
 // At most one paper a day, but student 0 sits three papers over two days:

@@ -3,9 +3,8 @@
 // from the search's own bookkeeping, on a small roster and a Toronto set.
 #include "periods/SpreadState.h"
 #include "periods/Spreading.h"
-#include "TorontoRoster.h"
+#include "TorontoEnrolments.h"
 
-#include <QHash>
 #include <QTest>
 #include <algorithm>
 #include <random>
@@ -34,17 +33,6 @@ Enrolments drawnRoster(int papers, int students, int perStudent)
         enrolments.students.push_back(sits);
     }
     return enrolments;
-}
-
-// The number of `key`, numbering new keys in the order they come.
-int numberOf(QHash<QString, int>& numbers, const QString& key)
-{
-    const auto found = numbers.constFind(key);
-    if (found != numbers.constEnd())
-        return *found;
-    const int next = int(numbers.size());
-    numbers.insert(key, next);
-    return next;
 }
 
 std::vector<long long> loads(const Enrolments& enrolments, const Colouring& periods, int count)
@@ -131,20 +119,9 @@ void TestSpreading::searchKeepsClashFreeAndWithinCapacity()
 
 void TestSpreading::torontoSetStaysClashFreeAndImproves()
 {
-    const TorontoRoster roster = TorontoRoster::load(QStringLiteral(PAIKAO_TORONTO), QStringLiteral("ute-s-92"));
-    if (roster.rows.isEmpty())
+    const Enrolments enrolments = torontoEnrolments(QStringLiteral("ute-s-92"));
+    if (enrolments.papers == 0)
         QSKIP("the Toronto data is not present");
-    QHash<QString, int> paperIndex, studentIndex;
-    Enrolments enrolments;
-    for (const QString& row : roster.rows) {
-        const QStringList fields = row.split(QLatin1Char('|'));
-        const int paper = numberOf(paperIndex, fields[1]);
-        const int student = numberOf(studentIndex, fields[2]);
-        if (student >= int(enrolments.students.size()))
-            enrolments.students.resize(student + 1);
-        enrolments.students[student].push_back(paper);
-    }
-    enrolments.papers = int(paperIndex.size());
     const Colouring start = dsaturColouring(conflictGraphOf(enrolments));
     QCOMPARE(colourCount(start), 10);
     const PeriodLayout layout = singleDayLayout(10);
