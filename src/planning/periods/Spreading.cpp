@@ -393,6 +393,8 @@ Colouring spreadPapers(const Enrolments& enrolments, const Colouring& given, con
 {
     if (enrolments.papers == 0 || layout.position.size() < 2)
         return given;
+    // The time given holds the fresh start too.
+    const Budget budget(search);
     const WeightedGraph graph(enrolments);
     const Colouring start = search.rules ? startWithinRules(enrolments, graph, given, int(layout.position.size()), search)
                                          : given;
@@ -408,7 +410,6 @@ Colouring spreadPapers(const Enrolments& enrolments, const Colouring& given, con
     // the work; a tabu step, which weighs every period, now and then leads
     // the search out of the dead ends they leave.
     constexpr long long tabuEvery = 64;
-    const Budget budget(search);
 
     // The best placement so far: the fewest hard breaches, then the lowest cost.
     const auto hard = [&] { return rules ? rules->hard() : 0; };
