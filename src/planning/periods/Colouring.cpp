@@ -107,11 +107,6 @@ int cliqueLowerBound(const ConflictGraph& graph)
 
 namespace {
 
-bool mayTake(const AllowedColours* allowed, int v, int c)
-{
-    return !allowed || std::size_t(v) >= allowed->size() || (*allowed)[v].empty() || (*allowed)[v][c];
-}
-
 // Colours renumbered 0..k-1 in order of first use. A start may hold any
 // numbers (periods of papers that one vertex joins need not be 0..n-1).
 Colouring compacted(const Colouring& colouring)
@@ -157,7 +152,7 @@ public:
             const int own = g[colour[v]];
             const long long* tabu = &tabuUntil[std::size_t(v) * k];
             for (int c = 0; c < k; ++c) {
-                if (c == colour[v] || !mayTake(allowed, v, c))
+                if (c == colour[v] || (allowed && !mayTake(*allowed, v, c)))
                     continue;
                 const int delta = g[c] - own;
                 if (moveVertex >= 0 && delta > bestDelta)
@@ -330,7 +325,7 @@ Colouring precolouredDsatur(const ConflictGraph& graph, int colours, const Allow
             return colour;
         int best = -1;
         for (int c = 0; c < colours; ++c)
-            if (mayTake(&allowed, next, c) && (best < 0 || seen[next][c] < seen[next][best]))
+            if (mayTake(allowed, next, c) && (best < 0 || seen[next][c] < seen[next][best]))
                 best = c;
         if (best < 0)
             return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -14,6 +15,11 @@ using Colouring = std::vector<int>;
 // Per vertex, per colour 1 where the vertex may take it; a vertex without a
 // row (or with an empty one) may take any.
 using AllowedColours = std::vector<std::vector<char>>;
+
+inline bool mayTake(const AllowedColours& allowed, int v, int c)
+{
+    return std::size_t(v) >= allowed.size() || allowed[v].empty() || allowed[v][c];
+}
 
 // The number of distinct colours used.
 int colourCount(const Colouring& colouring);

@@ -82,11 +82,10 @@ void RuleTracker::changeDay(int student, int day, int by, Change& change)
 long long RuleTracker::outsideChange(const std::vector<int>& papers, int a, int b) const
 {
     long long change = 0;
-    for (const int v : papers)
-        if (v < int(rules.allowed.size()) && !rules.allowed[v].empty()) {
-            const int from = slot[v];
-            change += rules.allowed[v][from] - rules.allowed[v][from == a ? b : a];
-        }
+    for (const int v : papers) {
+        const int from = slot[v];
+        change += int(mayTake(rules.allowed, v, from)) - int(mayTake(rules.allowed, v, from == a ? b : a));
+    }
     return change;
 }
 
@@ -131,7 +130,7 @@ RuleTracker::Change RuleTracker::swap(const std::vector<int>& papers, int a, int
 
 bool RuleTracker::mayMend(int paper) const
 {
-    if (paper < int(rules.allowed.size()) && !rules.allowed[paper].empty() && !rules.allowed[paper][slot[paper]])
+    if (!mayTake(rules.allowed, paper, slot[paper]))
         return true;
     if (pinned[paper])
         return false;

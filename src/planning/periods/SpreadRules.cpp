@@ -6,8 +6,8 @@ RuleBreaches ruleBreaches(const SpreadRules& rules, const Enrolments& enrolments
                           const PeriodLayout& layout)
 {
     RuleBreaches breaches;
-    for (std::size_t v = 0; v < placement.size() && v < rules.allowed.size(); ++v)
-        breaches.outside += !rules.allowed[v].empty() && !rules.allowed[v][placement[v]];
+    for (std::size_t v = 0; v < placement.size(); ++v)
+        breaches.outside += !mayTake(rules.allowed, int(v), placement[v]);
     for (const auto& [a, b] : rules.together)
         breaches.together += placement[a] != placement[b];
     for (const auto& [a, b] : rules.apartDays)

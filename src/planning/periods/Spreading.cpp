@@ -175,7 +175,7 @@ private:
             return -1;
         const SpreadRules& given = *search.rules;
         const int from = state.periodOf(paper);
-        if (paper < int(given.allowed.size()) && !given.allowed[paper].empty() && !given.allowed[paper][from]) {
+        if (!mayTake(given.allowed, paper, from)) {
             const std::vector<char>& row = given.allowed[paper];
             const int count = int(std::count(row.begin(), row.end(), 1));
             if (count == 0)
@@ -333,12 +333,9 @@ Colouring startWithinRules(const Enrolments& enrolments, const WeightedGraph& gr
 {
     const SpreadRules& rules = *search.rules;
     const int papers = enrolments.papers;
-    const auto outside = [&](int v) {
-        return v < int(rules.allowed.size()) && !rules.allowed[v].empty() && !rules.allowed[v][start[v]];
-    };
     bool broken = false;
     for (int v = 0; v < papers; ++v)
-        broken = broken || outside(v);
+        broken = broken || !mayTake(rules.allowed, v, start[v]);
     for (const auto& [a, b] : rules.together)
         broken = broken || start[a] != start[b];
     if (!broken)
